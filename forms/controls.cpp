@@ -1,0 +1,229 @@
+#include "controls.h"
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QPushButton>
+
+#include "dispatch.h"
+#include "exceptions.h"
+#include "loader.h"
+
+namespace forms {
+namespace {
+
+class ClickableLabel final : public QLabel {
+public:
+    std::function<void()> clicked;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && clicked)
+            clicked();
+        QLabel::mouseReleaseEvent(event);
+    }
+};
+
+}  // namespace
+
+TControl::TControl(QWidget* widget) : m_widget(widget) {}
+
+int TControl::Left() const { return m_widget->x(); }
+int TControl::Top() const { return m_widget->y(); }
+int TControl::Width() const { return m_widget->width(); }
+int TControl::Height() const { return m_widget->height(); }
+bool TControl::Visible() const { return m_widget->isVisible(); }
+
+void TControl::InsertControl(TControl* child)
+{
+    child->m_parent = this;
+    m_children.push_back(child);
+    child->m_widget->setParent(m_widget);
+}
+
+void TControl::Loaded()
+{
+    AlignControls();
+}
+
+void TControl::AlignControls()
+{
+    int top = 0;
+    int bottom = m_widget->height();
+    for (TControl* child : m_children) {
+        QWidget* w = child->m_widget;
+        if (child->m_align == TAlign::alTop) {
+            w->setGeometry(0, top, m_widget->width(), w->height());
+            top += w->height();
+        }
+    }
+    for (auto it = m_children.rbegin(); it != m_children.rend(); ++it) {
+        QWidget* w = (*it)->m_widget;
+        if ((*it)->m_align == TAlign::alBottom) {
+            bottom -= w->height();
+            w->setGeometry(0, bottom, m_widget->width(), w->height());
+        }
+    }
+    for (TControl* child : m_children)
+        if (child->m_align == TAlign::alClient)
+            child->m_widget->setGeometry(0, top, m_widget->width(), bottom - top);
+}
+
+void TControl::SetProperty(const DescProperty& p, TFormLoader& loader)
+{
+    const std::string& n = p.name;
+    QWidget* w = m_widget;
+    if (n == "Left") {
+        w->move(TFormLoader::Integer(p, loader), w->y());
+    } else if (n == "Top") {
+        w->move(w->x(), TFormLoader::Integer(p, loader));
+    } else if (n == "Width") {
+        w->resize(TFormLoader::Integer(p, loader), w->height());
+    } else if (n == "Height") {
+        w->resize(w->width(), TFormLoader::Integer(p, loader));
+    } else if (n == "Align") {
+        const std::string& a = TFormLoader::Identifier(p, loader);
+        if (a == "alTop")
+            m_align = TAlign::alTop;
+        else if (a == "alBottom")
+            m_align = TAlign::alBottom;
+        else if (a == "alClient")
+            m_align = TAlign::alClient;
+        else if (a == "alNone")
+            m_align = TAlign::alNone;
+        else
+            loader.Fail(p, "unknown alignment " + a);
+    } else if (n == "Visible") {
+        w->setVisible(TFormLoader::Boolean(p, loader));
+    } else if (n == "Font.Name") {
+        QFont f = w->font();
+        f.setFamily(QString::fromStdString(TFormLoader::Text(p, loader)));
+        w->setFont(f);
+        TextMayHaveResized();
+    } else if (n == "Font.Height") {
+        // Negative: the height of the characters in pixels.
+        const int h = TFormLoader::Integer(p, loader);
+        QFont f = w->font();
+        if (h < 0)
+            f.setPixelSize(-h);
+        else if (h > 0)
+            f.setPixelSize(h * 3 / 4);
+        w->setFont(f);
+        TextMayHaveResized();
+    } else if (n == "Font.Style") {
+        if (p.value.kind != DescValue::Kind::Set)
+            loader.Fail(p, "expected a set of styles");
+        QFont f = w->font();
+        for (const std::string& s : p.value.members) {
+            if (s == "fsBold")
+                f.setBold(true);
+            else if (s == "fsItalic")
+                f.setItalic(true);
+            else if (s == "fsUnderline")
+                f.setUnderline(true);
+            else
+                loader.Fail(p, "unknown font style " + s);
+        }
+        w->setFont(f);
+        TextMayHaveResized();
+    } else if (n == "Font.Color") {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::WindowText, TFormLoader::Color(p, loader));
+        pal.setColor(QPalette::ButtonText, TFormLoader::Color(p, loader));
+        w->setPalette(pal);
+    } else if (n == "Color") {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, TFormLoader::Color(p, loader));
+        w->setPalette(pal);
+    } else if (n == "ParentFont" || n == "ParentColor") {
+        // Fonts and colours are set per control; nothing is inherited unless left unset.
+        TFormLoader::Boolean(p, loader);
+    } else if (n == "TabOrder") {
+        TFormLoader::Integer(p, loader);  // the order of the description is the tab order
+    } else if (n == "Cursor") {
+        const std::string& c = TFormLoader::Identifier(p, loader);
+        if (c == "crHandPoint")
+            w->setCursor(Qt::PointingHandCursor);
+        else if (c != "crDefault")
+            loader.Fail(p, "unknown cursor " + c);
+    } else {
+        loader.Fail(p, std::string("unknown property ") + n + " of " + ClassName());
+    }
+}
+
+TLabel::TLabel() : TControl(new ClickableLabel)
+{
+    auto* label = static_cast<ClickableLabel*>(m_widget);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setFocusPolicy(Qt::NoFocus);
+    label->clicked = [this] {
+        if (OnClick)
+            Dispatch([this] { OnClick(this); });
+    };
+}
+
+void TLabel::SetCaption(const std::string& Value)
+{
+    if (Value == m_caption)
+        return;
+    m_caption = Value;
+    static_cast<QLabel*>(m_widget)->setText(QString::fromStdString(Value));
+    TextMayHaveResized();
+}
+
+void TLabel::TextMayHaveResized()
+{
+    if (m_autoSize)
+        m_widget->resize(m_widget->sizeHint());  // keeps left and top
+}
+
+void TLabel::SetProperty(const DescProperty& p, TFormLoader& loader)
+{
+    auto* label = static_cast<QLabel*>(m_widget);
+    if (p.name == "Caption") {
+        SetCaption(TFormLoader::Text(p, loader));
+    } else if (p.name == "AutoSize") {
+        m_autoSize = TFormLoader::Boolean(p, loader);
+        TextMayHaveResized();
+    } else if (p.name == "Transparent") {
+        label->setAutoFillBackground(!TFormLoader::Boolean(p, loader));
+    } else if (p.name == "Alignment") {
+        const std::string& a = TFormLoader::Identifier(p, loader);
+        if (a == "taCenter")
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        else if (a == "taRightJustify")
+            label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        else if (a != "taLeftJustify")
+            loader.Fail(p, "unknown alignment " + a);
+    } else if (p.name == "OnClick") {
+        OnClick = loader.Handler(p);
+    } else {
+        TControl::SetProperty(p, loader);
+    }
+}
+
+TButton::TButton() : TControl(new QPushButton)
+{
+    auto* button = static_cast<QPushButton*>(m_widget);
+    button->setAutoDefault(false);
+    QObject::connect(button, &QPushButton::clicked, [this] {
+        if (OnClick)
+            Dispatch([this] { OnClick(this); });
+    });
+}
+
+void TButton::SetProperty(const DescProperty& p, TFormLoader& loader)
+{
+    if (p.name == "Caption")
+        static_cast<QPushButton*>(m_widget)->setText(QString::fromStdString(TFormLoader::Text(p, loader)));
+    else if (p.name == "OnClick")
+        OnClick = loader.Handler(p);
+    else
+        TControl::SetProperty(p, loader);
+}
+
+}  // namespace forms

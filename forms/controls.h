@@ -1,0 +1,74 @@
+#pragma once
+// Visible components: the common control, labels and buttons.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "classes.h"
+#include "reader.h"
+
+class QWidget;
+
+namespace forms {
+
+class TFormLoader;
+
+enum class TAlign { alNone, alTop, alBottom, alClient };
+
+class TControl : public TComponent {
+public:
+    QWidget* Widget() const { return m_widget; }
+    TControl* Parent() const { return m_parent; }
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    bool Visible() const;
+
+    // Applying a window description: each raises EReadError for what it does not know.
+    virtual void SetProperty(const DescProperty& property, TFormLoader& loader);
+    virtual void InsertControl(TControl* child);
+    // After the whole description has been applied.
+    virtual void Loaded();
+    // Lays out the children that have an Align, in their order.
+    void AlignControls();
+
+protected:
+    explicit TControl(QWidget* widget);
+    virtual void TextMayHaveResized() {}
+    void SetAlign(TAlign align) { m_align = align; }
+
+    QWidget* m_widget;  // owned by its Qt parent, or by the form for a window
+
+private:
+    TControl* m_parent = nullptr;
+    TAlign m_align = TAlign::alNone;
+    std::vector<TControl*> m_children;
+};
+
+class TLabel : public TControl {
+public:
+    TLabel();
+    const char* ClassName() const override { return "TLabel"; }
+    const std::string& Caption() const { return m_caption; }
+    void SetCaption(const std::string& Value);
+    void SetProperty(const DescProperty& property, TFormLoader& loader) override;
+    TNotifyEvent OnClick;
+
+protected:
+    void TextMayHaveResized() override;
+
+private:
+    std::string m_caption;
+    bool m_autoSize = true;
+};
+
+class TButton : public TControl {
+public:
+    TButton();
+    const char* ClassName() const override { return "TButton"; }
+    void SetProperty(const DescProperty& property, TFormLoader& loader) override;
+    TNotifyEvent OnClick;
+};
+
+}  // namespace forms

@@ -1,0 +1,3 @@
+#include "alertbreak.h"
+
+TForm_alertbreak* Form_alertbreak = nullptr;

@@ -1,0 +1,3 @@
+#include "alertbreaklungo.h"
+
+TForm_alertbreaklungo* Form_alertbreaklungo = nullptr;

@@ -1,0 +1,3 @@
+#include "alertstopbreak.h"
+
+TForm_alertstopbreak* Form_alertstopbreak = nullptr;

@@ -1,0 +1,3 @@
+#include "alertvorp.h"
+
+TForm_alertvorp* Form_alertvorp = nullptr;
