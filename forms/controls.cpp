@@ -209,7 +209,8 @@ void TLabel::SetProperty(const DescProperty& p, TFormLoader& loader)
 TButton::TButton() : TControl(new QPushButton)
 {
     auto* button = static_cast<QPushButton*>(m_widget);
-    button->setAutoDefault(false);
+    // The focused button answers the Return key too, as desktop dialogs do.
+    button->setAutoDefault(true);
     QObject::connect(button, &QPushButton::clicked, [this] {
         if (OnClick)
             Dispatch([this] { OnClick(this); });

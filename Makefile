@@ -1,0 +1,35 @@
+# make run: build and start Krovatel.  make test: build and run every test suite.
+# make test SANITIZE=1: the same under AddressSanitizer and UndefinedBehaviorSanitizer.
+# make bench: start-up, memory and tick cost against a bare Qt window.
+JOBS ?= $(shell nproc)
+ifeq ($(SANITIZE),1)
+BUILD ?= build-sanitize
+CMAKE_FLAGS += -DKROVATEL_SANITIZE=ON
+else
+BUILD ?= build
+endif
+
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	@scripts/deps
+
+configure: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	./$(BUILD)/Krovatel
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	bench/run $(BUILD)
+
+clean:
+	rm -rf build build-sanitize

@@ -1,0 +1,63 @@
+#!/bin/bash
+# One press of Start/Stop runs a whole cycle: four work periods with their breaks, each
+# change announced by its alerts in order, a gong for the first three work periods.
+# The clock runs 200 times faster, so the cycle's 7500 ticks take under a minute.
+. "$(dirname "$0")/lib.sh"
+
+e2e_start_x 1280x1024x24
+
+calls=$E2E_TMP/calls
+make_recorder "$E2E_TMP/bin/paplay" "$calls"
+gong=$(dirname "$E2E_BIN")/./Gong.wav
+[ -f "$gong" ] || fail "no Gong.wav beside the binary"
+
+PATH=$E2E_TMP/bin:$PATH app_start "$E2E_TMP/stdout" faketime -f '+0 x200' "$E2E_BIN"
+main=$(find_window '^zelvo Krovatel$' 20)
+[ -n "$main" ] || fail "no main window"
+pid=$(xdotool getwindowpid "$main")
+
+gongs_are() { [ "$(calls_in "$calls" | wc -l)" -eq "$1" ]; }
+
+expected=(Pomodoro Break "Stop break" Pomodoro Break "Stop break" Pomodoro Break "Stop break"
+          Pomodoro "Break lungo" "Stop break")
+# Every way to answer an alert, rotated so that each kind of alert meets more than one.
+ways=(click Return frame)
+seen=()
+work_periods=0
+
+click_in_window "$main" 197 172
+started=$SECONDS
+for i in "${!expected[@]}"; do
+    next_alert "$pid" "$main" 90 || fail "no alert after: ${seen[*]:-the press of Start/Stop}"
+    seen+=("$ALERT_NAME")
+    log "$((SECONDS - started)) s: alert '$ALERT_NAME'"
+    [ "$ALERT_NAME" = "${expected[$i]}" ] || fail "alerts were '${seen[*]}', expected '${expected[*]:0:$((i + 1))}'"
+
+    if [ "$ALERT_NAME" = Pomodoro ]; then
+        work_periods=$((work_periods + 1))
+        # The gong goes with the alert of work periods 1-3; the fourth has none.
+        want=$((work_periods < 4 ? work_periods : 3))
+        wait_until 10 gongs_are "$want" ||
+            fail "after work period $work_periods: $(calls_in "$calls" | wc -l) gongs, expected $want"
+    fi
+    answer_alert "${ways[$(((i + i / 3) % 3))]}" "$pid"
+done
+log "whole cycle in $((SECONDS - started)) s"
+
+# Nothing more than the three gongs, each with exactly one argument: the file beside the binary.
+sleep 0.5
+mapfile -t recorded < <(calls_in "$calls")
+[ "${#recorded[@]}" -eq 3 ] || fail "${#recorded[@]} gongs in a cycle, expected 3"
+printf '%s\0' "$gong" >"$E2E_TMP/expected-args"
+for f in "${recorded[@]}"; do
+    cmp -s "$f" "$E2E_TMP/expected-args" ||
+        fail "player called with: $(tr '\0' '|' <"$f"), expected: $gong|"
+done
+
+close_by_frame "$main" || fail "could not focus the main window"
+app_wait_exit 10 || fail "the program still runs after its window was closed"
+[ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"
+
+bytes=$(od -An -tx1 -v "$E2E_TMP/stdout" | tr -d ' \n')
+[ "$bytes" = 07 ] || fail "standard output was '$bytes' (hex), expected a single BEL (07)"
+log "12 alerts in order, 3 gongs, one BEL, status 0"

@@ -1,0 +1,224 @@
+# Shared by the end-to-end tests: a private X server with openbox, the program in its
+# own process group, bounded waits, and a cleanup that runs on every way out.
+# Source it from a test started as: TEST /path/to/Krovatel
+
+set -u -o pipefail
+
+E2E_BIN=${1:?usage: $0 /path/to/Krovatel}
+[ -x "$E2E_BIN" ] || { echo "FAIL: $E2E_BIN is not an executable" >&2; exit 1; }
+E2E_BIN=$(cd "$(dirname "$E2E_BIN")" && pwd -P)/$(basename "$E2E_BIN")
+# Screenshots land beside the binary unless the test is told otherwise.
+E2E_ARTEFACTS=${E2E_ARTEFACTS:-$(dirname "$E2E_BIN")}
+
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/krovatel-e2e.XXXXXX")
+E2E_XVFB_PID=
+E2E_WM_PID=
+APP_PID=
+APP_ERR=$E2E_TMP/app.err
+
+# Nothing of the caller's desktop may leak in: no other display, session bus or settings.
+unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE \
+      DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER XAUTHORITY
+export XDG_RUNTIME_DIR=$E2E_TMP/runtime
+export XDG_CONFIG_HOME=$E2E_TMP/config
+mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
+ulimit -c 0
+
+log() { echo "# $*"; }
+
+fail()
+{
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+e2e_cleanup()
+{
+    local rc=$?
+    trap - EXIT INT TERM HUP
+    # The program runs in a process group of its own (with faketime and any player).
+    if [ -n "$APP_PID" ]; then
+        kill -KILL -- "-$APP_PID" 2>/dev/null
+        wait "$APP_PID" 2>/dev/null
+    fi
+    [ -n "$E2E_WM_PID" ] && kill "$E2E_WM_PID" 2>/dev/null && wait "$E2E_WM_PID" 2>/dev/null
+    [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null && wait "$E2E_XVFB_PID" 2>/dev/null
+    if [ "$rc" -ne 0 ] && [ -s "$APP_ERR" ]; then
+        echo "--- program's stderr (last lines)" >&2
+        tail -n 30 "$APP_ERR" >&2
+    fi
+    rm -rf "$E2E_TMP"
+    exit "$rc"
+}
+trap e2e_cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM HUP
+
+# Runs "$@" every tenth of a second until it succeeds; false after SECONDS seconds.
+wait_until()
+{
+    local seconds=$1
+    shift
+    local deadline=$((SECONDS + seconds))
+    until "$@"; do
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.1
+    done
+}
+
+# Xvfb on the first free display, then openbox; DISPLAY is exported.
+e2e_start_x()
+{
+    local screen=${1:-1280x1024x24}
+    local numberfile=$E2E_TMP/display
+    : >"$numberfile"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset \
+        3>"$numberfile" >"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_XVFB_PID=$!
+    wait_until 20 grep -q . "$numberfile" || { cat "$E2E_TMP/xvfb.log" >&2; fail "Xvfb did not start"; }
+    export DISPLAY=:$(head -n 1 "$numberfile")
+    openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
+    E2E_WM_PID=$!
+    wait_until 20 e2e_wm_running || { cat "$E2E_TMP/openbox.log" >&2; fail "openbox did not start"; }
+}
+
+e2e_wm_running()
+{
+    kill -0 "$E2E_WM_PID" 2>/dev/null || return 1
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# Starts the program in a process group of its own. $1 says where standard output goes:
+# a file, or "-" to start it with standard output closed. The rest is the command.
+app_start()
+{
+    local out=$1
+    shift
+    set -m
+    if [ "$out" = - ]; then
+        "$@" >&- 2>"$APP_ERR" &
+    else
+        "$@" >"$out" 2>"$APP_ERR" &
+    fi
+    APP_PID=$!
+    set +m
+}
+
+app_alive() { kill -0 "$APP_PID" 2>/dev/null; }
+
+# Waits up to $1 seconds for the program to end; its exit status goes to APP_STATUS.
+app_wait_exit()
+{
+    wait_until "$1" eval '! app_alive' || return 1
+    wait "$APP_PID"
+    APP_STATUS=$?
+    APP_PID=
+}
+
+# The first visible window whose name matches the regular expression $1, within $2 seconds.
+find_window()
+{
+    timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
+}
+
+# The visible windows of process $1, one id a line.
+visible_windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }
+
+window_visible() { visible_windows_of "$2" | grep -qx "$1"; }
+
+has_focus() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+
+# Client size and absolute position of window $1 into WIN_W WIN_H WIN_X WIN_Y.
+window_geometry()
+{
+    local info
+    info=$(xwininfo -id "$1") || return 1
+    WIN_W=$(awk '/^ *Width:/ {print $2}' <<<"$info")
+    WIN_H=$(awk '/^ *Height:/ {print $2}' <<<"$info")
+    WIN_X=$(awk '/Absolute upper-left X:/ {print $4}' <<<"$info")
+    WIN_Y=$(awk '/Absolute upper-left Y:/ {print $4}' <<<"$info")
+}
+
+click_in_window() { xdotool mousemove --window "$1" "$2" "$3" click 1; }
+
+# Closes window $1 as a user would from its frame: openbox's alt+F4 on the focused window.
+close_by_frame()
+{
+    xdotool windowactivate --sync "$1" >/dev/null 2>&1
+    wait_until 10 has_focus "$1" || return 1
+    xdotool key alt+F4
+}
+
+# A digest of the pixels shown in the rectangle x y w h of window $1's client area, and
+# whether more than one colour is there (an empty grab would match anything).
+region_digest()
+{
+    local wid=$1 x=$2 y=$3 w=$4 h=$5 png=$E2E_TMP/region.png colours
+    window_geometry "$wid" || return 1
+    import -window root -crop "${w}x${h}+$((WIN_X + x))+$((WIN_Y + y))" +repage "$png" || return 1
+    colours=$(identify -format '%k' "$png") || return 1
+    [ "$colours" -gt 1 ] || { echo "a uniform region: nothing drawn there" >&2; return 1; }
+    convert "$png" rgb:- | md5sum | cut -d' ' -f1
+}
+
+# region_digest once the region has stopped changing for a moment (a window that was
+# covered is still being repainted); the last digest if it never settles within 5 s.
+settled_digest()
+{
+    local previous current deadline=$((SECONDS + 5))
+    previous=$(region_digest "$@") || return 1
+    while :; do
+        sleep 0.3
+        current=$(region_digest "$@") || return 1
+        [ "$current" != "$previous" ] && [ "$SECONDS" -lt "$deadline" ] || break
+        previous=$current
+    done
+    echo "$current"
+}
+
+# A command that records each call: one file per call, the arguments NUL-separated.
+make_recorder()
+{
+    local path=$1 calls=$2
+    mkdir -p "$calls" "$(dirname "$path")"
+    cat >"$path" <<EOF
+#!/bin/bash
+printf '%s\\0' "\$@" >"$calls/call.\$\$.\$RANDOM"
+EOF
+    chmod +x "$path"
+}
+
+calls_in() { find "$1" -name 'call.*' -type f | sort; }
+
+# The shown windows of process $1 other than its main window $2.
+other_windows() { visible_windows_of "$1" | grep -vx "$2"; }
+
+# Waits up to $3 seconds for a window of process $1 besides its main window $2: its id
+# and name go to ALERT and ALERT_NAME. Fails when several show up at once.
+next_alert()
+{
+    local pid=$1 main=$2
+    wait_until "$3" eval '[ -n "$(other_windows "$pid" "$main")" ]' || return 1
+    ALERT=$(other_windows "$pid" "$main")
+    [ "$(wc -l <<<"$ALERT")" -eq 1 ] || fail "several windows at once: $ALERT"
+    ALERT_NAME=$(xdotool getwindowname "$ALERT")
+}
+
+# Answers alert ALERT of process $2 in way $1 (click, Return or frame) and waits until it
+# is gone. The alert must have taken the keyboard focus by itself.
+answer_alert()
+{
+    local way=$1 pid=$2
+    case $way in
+    click)
+        window_geometry "$ALERT"
+        click_in_window "$ALERT" $((WIN_W / 2)) $((WIN_H - 12))
+        ;;
+    Return | frame)
+        wait_until 10 has_focus "$ALERT" || fail "alert '$ALERT_NAME' did not get the keyboard focus"
+        if [ "$way" = Return ]; then xdotool key Return; else xdotool key alt+F4; fi
+        ;;
+    *) fail "no way to answer called '$way'" ;;
+    esac
+    wait_until 10 eval '! window_visible "$ALERT" "$pid"' || fail "alert '$ALERT_NAME' stayed open after $way"
+}

@@ -1,0 +1,278 @@
+#include "support.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "Krovatel.h"
+#include "forms/dispatch.h"
+#include "forms/forms.h"
+#include "unit1.h"
+
+namespace support {
+
+std::atomic<bool> RefuseFork{false};
+int TickCount = 0;
+
+}  // namespace support
+
+extern "C" pid_t fork(void)
+{
+    if (support::RefuseFork) {
+        errno = EAGAIN;
+        return -1;
+    }
+    static auto real = reinterpret_cast<pid_t (*)()>(dlsym(RTLD_NEXT, "fork"));
+    return real();
+}
+
+namespace support {
+
+void ProgramTest::SetUp()
+{
+    static char name[] = "Krovatel";
+    static char* argv[] = {name, nullptr};
+    m_platform = std::make_unique<forms::PlatformScope>(1, argv);
+    KrovatelStart();
+    TickCount = 0;
+}
+
+void ProgramTest::TearDown()
+{
+    m_platform.reset();
+}
+
+void Tick()
+{
+    ++TickCount;
+    forms::Dispatch([] { Form1->TimerMainTimer(Form1->TimerMain); });
+}
+
+int TickUntilAlerts(size_t SeenBefore, ModalAnswerer& Answerer, int Limit)
+{
+    int ticks = 0;
+    while (ticks < Limit && Answerer.Seen().size() == SeenBefore) {
+        Tick();
+        ++ticks;
+    }
+    return ticks;
+}
+
+ModalAnswerer::ModalAnswerer(Answer answer) : m_answer(answer), m_timer(std::make_unique<QTimer>())
+{
+    QObject::connect(m_timer.get(), &QTimer::timeout, [this] { Poll(); });
+    m_timer->start(1);
+}
+
+ModalAnswerer::~ModalAnswerer() = default;
+
+std::vector<std::string> ModalAnswerer::Titles() const
+{
+    std::vector<std::string> titles;
+    for (const ModalSeen& s : m_seen)
+        titles.push_back(s.title);
+    return titles;
+}
+
+void ModalAnswerer::Poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) {
+        m_answered = nullptr;
+        return;
+    }
+    if (modal == m_answered)
+        return;  // answered; its loop has not ended yet
+    m_answered = modal;
+    ModalSeen seen;
+    seen.title = modal->windowTitle().toStdString();
+    seen.tick = TickCount;
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box)
+        seen.text = box->text().toStdString();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            ++seen.visibleWindows;
+    m_seen.push_back(seen);
+    if (OnSeen)
+        OnSeen(seen);
+
+    if (box) {
+        QAbstractButton* button = m_answer == Answer::Cancel ? box->button(QMessageBox::Cancel)
+                                                             : box->button(QMessageBox::Ok);
+        if (!button)
+            button = box->defaultButton();
+        button->click();
+        return;
+    }
+    switch (m_answer) {
+    case Answer::CloseFrame:
+        modal->close();
+        break;
+    case Answer::ReturnKey:
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : modal, Qt::Key_Return);
+        break;
+    default: {
+        auto* button = modal->findChild<QPushButton*>();
+        if (button)
+            QTest::mouseClick(button, Qt::LeftButton);
+        break;
+    }
+    }
+}
+
+StdoutCapture::StdoutCapture()
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return;
+    std::fflush(stdout);
+    m_saved = dup(STDOUT_FILENO);
+    dup2(fds[1], STDOUT_FILENO);
+    close(fds[1]);
+    m_read = fds[0];
+    fcntl(m_read, F_SETFL, O_NONBLOCK);
+}
+
+StdoutCapture::~StdoutCapture()
+{
+    std::fflush(stdout);
+    if (m_saved >= 0) {
+        dup2(m_saved, STDOUT_FILENO);
+        close(m_saved);
+    }
+    if (m_read >= 0)
+        close(m_read);
+}
+
+std::string StdoutCapture::Take()
+{
+    std::fflush(stdout);
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(m_read, buffer, sizeof buffer)) > 0)
+        m_data.append(buffer, static_cast<size_t>(n));
+    std::string taken;
+    taken.swap(m_data);
+    return taken;
+}
+
+FakeProgram::FakeProgram(const std::string& name)
+{
+    char pattern[] = "/tmp/krovatel-fake-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("no temporary folder");
+    m_dir = pattern;
+    const std::string script = m_dir + "/" + name;
+    std::ofstream(script) << "#!/bin/sh\n"
+                             "f=$(mktemp '"
+                          << m_dir << "/call.XXXXXX')\n"
+                                      "{ printf '%s\\0' \"$#\"; printf '%s\\0' \"$@\"; } > \"$f.part\"\n"
+                                      "mv \"$f.part\" \"$f.call\"\n"
+                                      "rm -f \"$f\"\n";
+    chmod(script.c_str(), 0755);
+    const char* path = std::getenv("PATH");
+    m_savedPath = path ? path : "/usr/bin:/bin";
+    setenv("PATH", (m_dir + ":" + m_savedPath).c_str(), 1);
+}
+
+FakeProgram::~FakeProgram()
+{
+    setenv("PATH", m_savedPath.c_str(), 1);
+    (void)!std::system(("rm -rf '" + m_dir + "'").c_str());
+}
+
+std::vector<std::vector<std::string>> FakeProgram::Calls(size_t Expected) const
+{
+    std::vector<std::vector<std::string>> calls;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (;;) {
+        calls.clear();
+        if (DIR* dir = opendir(m_dir.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                const std::string file = entry->d_name;
+                if (file.size() < 5 || file.substr(file.size() - 5) != ".call")
+                    continue;
+                std::ifstream in(m_dir + "/" + file, std::ios::binary);
+                std::stringstream content;
+                content << in.rdbuf();
+                std::vector<std::string> fields;
+                std::string field;
+                for (char c : content.str()) {
+                    if (c == '\0') {
+                        fields.push_back(field);
+                        field.clear();
+                    } else {
+                        field += c;
+                    }
+                }
+                std::vector<std::string> args;
+                const size_t count = fields.empty() ? 0 : std::stoul(fields[0]);
+                for (size_t i = 1; i <= count && i < fields.size(); ++i)
+                    args.push_back(fields[i]);
+                calls.push_back(args);
+            }
+            closedir(dir);
+        }
+        if (calls.size() >= Expected || std::chrono::steady_clock::now() > deadline)
+            return calls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+int ZombieChildren()
+{
+    int zombies = 0;
+    const pid_t self = getpid();
+    DIR* proc = opendir("/proc");
+    while (dirent* entry = proc ? readdir(proc) : nullptr) {
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        const auto close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent == self && state == 'Z')
+            ++zombies;
+    }
+    if (proc)
+        closedir(proc);
+    return zombies;
+}
+
+}  // namespace support
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    char runtime[] = "/tmp/krovatel-runtime-XXXXXX";  // mkdtemp makes it private (0700)
+    if (mkdtemp(runtime))
+        setenv("XDG_RUNTIME_DIR", runtime, 1);
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const int result = RUN_ALL_TESTS();
+    (void)!std::system((std::string("rm -rf '") + runtime + "'").c_str());
+    return result;
+}

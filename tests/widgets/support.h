@@ -1,0 +1,94 @@
+#pragma once
+// What the widget tests share: the program up to its event loop, answers to modal
+// windows, standard output, fake programs on PATH.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "forms/platform.h"
+
+class QTimer;
+class QWidget;
+
+namespace support {
+
+// Makes fork fail, as when the system refuses a new process.
+extern std::atomic<bool> RefuseFork;
+
+// The program's start-up, up to the event loop, for each test.
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::unique_ptr<forms::PlatformScope> m_platform;
+};
+
+// One tick of the main timer, delivered as the timer delivers it.
+void Tick();
+// Ticks until a modal window has been seen or Limit ticks passed; the number of ticks run.
+int TickUntilAlerts(size_t SeenBefore, class ModalAnswerer& Answerer, int Limit);
+
+struct ModalSeen {
+    std::string title;
+    std::string text;          // a message box's text
+    int visibleWindows = 0;    // top-level windows visible at the time, the modal one included
+    int tick = 0;              // the tick counter at the time
+};
+
+// Answers every modal window that appears, in the way asked, and records it.
+class ModalAnswerer {
+public:
+    enum class Answer { Button, ReturnKey, CloseFrame, Ok, Cancel };
+    explicit ModalAnswerer(Answer answer = Answer::Button);
+    ~ModalAnswerer();
+    void SetAnswer(Answer answer) { m_answer = answer; }
+    // Runs before each answer, with the modal window still open.
+    std::function<void(const ModalSeen&)> OnSeen;
+    const std::vector<ModalSeen>& Seen() const { return m_seen; }
+    std::vector<std::string> Titles() const;
+
+private:
+    void Poll();
+    Answer m_answer;
+    std::vector<ModalSeen> m_seen;
+    QWidget* m_answered = nullptr;
+    std::unique_ptr<QTimer> m_timer;
+};
+
+extern int TickCount;
+
+// Standard output into a pipe, for as long as it lives.
+class StdoutCapture {
+public:
+    StdoutCapture();
+    ~StdoutCapture();
+    std::string Take();
+
+private:
+    int m_saved = -1;
+    int m_read = -1;
+    std::string m_data;
+};
+
+// A program that records each start with its arguments, first on PATH.
+class FakeProgram {
+public:
+    explicit FakeProgram(const std::string& name);
+    ~FakeProgram();
+    const std::string& Dir() const { return m_dir; }
+    // The calls so far, each its argument list; waits up to 5 s for at least Expected.
+    std::vector<std::vector<std::string>> Calls(size_t Expected = 0) const;
+
+private:
+    std::string m_dir;
+    std::string m_savedPath;
+};
+
+// Children of this process that ended and were never collected.
+int ZombieChildren();
+
+}  // namespace support
