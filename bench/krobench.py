@@ -9,10 +9,11 @@ the alerts it raises at known tick numbers.
 import argparse
 import datetime
 import os
-import select
+import queue
 import statistics
 import subprocess
 import sys
+import threading
 import time
 
 MAIN_TITLE = "^zelvo Krovatel$"
@@ -152,46 +153,56 @@ class Program:
 
 
 class MapWatch:
-    """Reports the moment the window manager maps a top-level window, to the millisecond.
+    """Tells the moment the window manager maps the main window's frame, to the millisecond.
 
-    xdotool search --sync polls only twice a second, too coarse for a start-up of some
-    hundred milliseconds: xev on the root window sees each MapNotify as it happens, and
-    xdotool then confirms that it made the main window visible.
+    xdotool search --sync polls twice a second, and one xdotool call takes 5 to 50 ms:
+    too coarse for a start-up of a hundred. xev on the root window sees the frames
+    reparent and map as it happens, stamped by a thread that does nothing else.
     """
 
     def __init__(self):
         self.proc = subprocess.Popen(["stdbuf", "-oL", "xev", "-root", "-event", "substructure"],
                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.fd = self.proc.stdout.fileno()
-        os.set_blocking(self.fd, False)
-        self.buf = b""
+        self.events = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
         time.sleep(0.3)
         self.drain()
 
+    def _read(self):
+        block, stamp = [], None
+        for line in self.proc.stdout:
+            line = line.decode(errors="replace").strip()
+            if not line:
+                if block:
+                    self.events.put((stamp, " ".join(block)))
+                block = []
+                continue
+            if not block:
+                stamp = time.monotonic()
+            block.append(line)
+
     def drain(self):
-        while select.select([self.fd], [], [], 0)[0]:
-            if not os.read(self.fd, 65536):
-                break
-        self.buf = b""
+        while not self.events.empty():
+            self.events.get_nowait()
 
     def wait_visible(self, prog, timeout=20.0):
         end = time.monotonic() + timeout
+        frames = {}
         while time.monotonic() < end:
-            ready = select.select([self.fd], [], [], 0.05)[0]
-            now = time.monotonic()
-            if not ready:
-                # Nothing mapped lately: a look anyway, should an event have been missed.
+            try:
+                stamp, event = self.events.get(timeout=1.0)
+            except queue.Empty:
                 prog.check_alive()
-                if visible(MAIN_TITLE):
-                    return time.monotonic()
                 continue
-            chunk = os.read(self.fd, 65536)
-            if not chunk:
-                raise BenchError("xev ended")
-            self.buf += chunk
-            *lines, self.buf = self.buf.split(b"\n")
-            if any(line.startswith(b"MapNotify") for line in lines) and visible(MAIN_TITLE):
-                return now
+            words = event.replace(",", " ").split()
+            if event.startswith("ReparentNotify"):
+                # "... event ROOT, window CLIENT, parent FRAME, ..."
+                frames[words[words.index("parent") + 1]] = int(words[words.index("parent") - 1], 16)
+            elif event.startswith("MapNotify"):
+                mapped = words[words.index("override") - 1]
+                client = frames.get(mapped, int(mapped, 16))
+                if str(client) in visible(MAIN_TITLE):
+                    return stamp
         raise BenchError("the main window of %s did not show" % prog.exe)
 
     def close(self):

@@ -31,8 +31,9 @@ protected:
 
 TControl::TControl(QWidget* widget) : m_widget(widget) {}
 
-int TControl::Left() const { return m_widget->x(); }
-int TControl::Top() const { return m_widget->y(); }
+// For a window, the position of its client area on the screen, frame excluded.
+int TControl::Left() const { return m_widget->geometry().x(); }
+int TControl::Top() const { return m_widget->geometry().y(); }
 int TControl::Width() const { return m_widget->width(); }
 int TControl::Height() const { return m_widget->height(); }
 bool TControl::Visible() const { return m_widget->isVisible(); }

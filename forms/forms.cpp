@@ -165,7 +165,7 @@ void TForm::Place()
         left = area.x() + (area.width() - Width()) / 2;
         top = area.y() + (area.height() - Height()) / 2;
     }
-    m_widget->move(left, top);
+    m_widget->setGeometry(left, top, Width(), Height());
 }
 
 static void FocusFirstControl(QWidget* window, TControl* active)

@@ -109,6 +109,11 @@ private:
         property.name = name;
         property.line = m_line;
         Expect('=');
+        Peek();
+        if (m_line != property.line) {
+            m_line = property.line;
+            Fail("expected a value");
+        }
         property.value = ReadValue();
         return property;
     }

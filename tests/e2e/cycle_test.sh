@@ -12,9 +12,9 @@ gong=$(dirname "$E2E_BIN")/./Gong.wav
 [ -f "$gong" ] || fail "no Gong.wav beside the binary"
 
 PATH=$E2E_TMP/bin:$PATH app_start "$E2E_TMP/stdout" faketime -f '+0 x200' "$E2E_BIN"
-main=$(find_window '^zelvo Krovatel$' 20)
-[ -n "$main" ] || fail "no main window"
-pid=$(xdotool getwindowpid "$main")
+find_main_window
+main=$MAIN
+pid=$MAIN_PID
 
 gongs_are() { [ "$(calls_in "$calls" | wc -l)" -eq "$1" ]; }
 

@@ -121,6 +121,17 @@ find_window()
     timeout "${2:-20}" xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1
 }
 
+# The main window of the program just started, into MAIN and MAIN_PID.
+find_main_window()
+{
+    MAIN=$(find_window '^zelvo Krovatel$' 30)
+    if [ -z "$MAIN" ]; then
+        app_alive || fail "the program ended without showing its window"
+        fail "no window captioned 'zelvo Krovatel' within 30 s; shown: $(xdotool search --onlyvisible --name . 2>/dev/null | xargs -r -n1 xdotool getwindowname | tr '\n' '|')"
+    fi
+    MAIN_PID=$(xdotool getwindowpid "$MAIN")
+}
+
 # The visible windows of process $1, one id a line.
 visible_windows_of() { xdotool search --onlyvisible --pid "$1" 2>/dev/null; }
 

@@ -13,9 +13,9 @@ faketime=$(command -v faketime) || fail "faketime is not installed"
 cd "$E2E_TMP/cwd"
 PATH= app_start "$E2E_TMP/stdout" "$faketime" -f '+0 x200' "$E2E_BIN"
 cd - >/dev/null
-main=$(find_window '^zelvo Krovatel$' 20)
-[ -n "$main" ] || fail "no main window"
-pid=$(xdotool getwindowpid "$main")
+find_main_window
+main=$MAIN
+pid=$MAIN_PID
 
 click_in_window "$main" 197 172
 seen=()

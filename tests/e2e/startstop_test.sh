@@ -11,7 +11,7 @@ time_area() { settled_digest "$1" 0 0 412 96; }
 beeps_are() { [ "$(od -An -tx1 -v "$E2E_TMP/stdout" | tr -d ' \n')" = "$1" ]; }
 panel_is_not() { [ "$(status_panel "$main")" != "$1" ]; }
 
-# Whether the remaining time changes within 2 s (400 s on the program's clock).
+# Whether the remaining time changes within 2 s (40 s on the program's clock).
 time_moves()
 {
     local first later
@@ -21,9 +21,11 @@ time_moves()
     [ "$first" != "$later" ]
 }
 
-app_start "$E2E_TMP/stdout" faketime -f '+0 x200' "$E2E_BIN"
-main=$(find_window '^zelvo Krovatel$' 20)
-[ -n "$main" ] || fail "no main window"
+# A clock 20 times faster: quick changes of the remaining time, yet no end of the work
+# period (1500 s) within the test however slow the machine.
+app_start "$E2E_TMP/stdout" faketime -f '+0 x20' "$E2E_BIN"
+find_main_window
+main=$MAIN
 inactive=$(status_panel "$main") || fail "cannot see the status bar"
 ! time_moves || fail "the remaining time moves before any press"
 beeps_are "" || fail "standard output is not empty before any press"
@@ -48,7 +50,7 @@ wait_until 5 eval '[ "$(status_panel "$main")" = "$active" ]' ||
 time_moves || fail "the remaining time does not move after Start again"
 
 close_by_frame "$main" || fail "could not focus the main window"
-app_wait_exit 10 || fail "the program still runs after its window was closed"
+app_wait_exit 10 || fail "the program still runs after its window was closed (main window $(window_visible "$main" "$(xdotool getwindowpid "$main")" && echo shown || echo hidden))"
 [ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"
 beeps_are 070707 || fail "standard output got more than the three BELs"
 log "three presses: three BELs, timer on, off, on"

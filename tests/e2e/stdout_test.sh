@@ -22,9 +22,9 @@ press_expecting_box()
 # Standard output on a full device; the clock runs fast so that a timer switched on
 # would show within a second or two.
 app_start /dev/full faketime -f '+0 x200' "$E2E_BIN"
-main=$(find_window '^zelvo Krovatel$' 20)
-[ -n "$main" ] || fail "no main window"
-pid=$(xdotool getwindowpid "$main")
+find_main_window
+main=$MAIN
+pid=$MAIN_PID
 before=$(status_panel "$main") || fail "cannot see the status bar"
 
 press_expecting_box "$main" "on a full device"
@@ -50,8 +50,8 @@ app_wait_exit 10 || fail "the program still runs 10 s after Cancel"
 
 # Standard output closed.
 app_start - "$E2E_BIN"
-main=$(find_window '^zelvo Krovatel$' 20)
-[ -n "$main" ] || fail "no main window with standard output closed"
+find_main_window
+main=$MAIN
 press_expecting_box "$main" "closed"
 xdotool key Escape
 app_wait_exit 10 || fail "the program still runs 10 s after Cancel"

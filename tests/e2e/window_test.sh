@@ -10,8 +10,8 @@ screen_h=1200
 e2e_start_x "${screen_w}x${screen_h}x24"
 
 app_start "$E2E_TMP/stdout" "$E2E_BIN"
-main=$(find_window '^zelvo Krovatel$' 20)
-[ -n "$main" ] || fail "no window captioned 'zelvo Krovatel'"
+find_main_window
+main=$MAIN
 [ "$(xdotool getwindowname "$main")" = "zelvo Krovatel" ] || fail "caption is '$(xdotool getwindowname "$main")'"
 
 window_geometry "$main" || fail "no geometry for the main window"
@@ -38,7 +38,7 @@ window_geometry "$main"
 [ "${WIN_W}x${WIN_H}" = 412x214 ] || fail "the main window could be resized to ${WIN_W}x${WIN_H}"
 
 # Nothing but the main window is shown at start.
-pid=$(xdotool getwindowpid "$main")
+pid=$MAIN_PID
 shown=$(visible_windows_of "$pid")
 [ "$shown" = "$main" ] || fail "more windows than the main one at start: $shown"
 

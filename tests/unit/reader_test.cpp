@@ -51,7 +51,7 @@ TEST(ReadDescription, NamesTheLineOfAFault)
     };
     const Case cases[] = {
         {"object A: TA\n  Caption = 'open\nend\n", "test:2:"},
-        {"object A: TA\n  Left = \nend\n", "test:3:"},
+        {"object A: TA\n  Left = \nend\n", "test:2:"},
         {"object A: TA\n  Left = 1\n", "test:3:"},
         {"thing A: TA\nend\n", "test:1:"},
         {"object A: TA\nend\nend\n", "test:3:"},

@@ -58,7 +58,7 @@ TEST_F(ProgramTest, ButtonAndFrameEndTheShowingAlike)
             TAlertForm* alert = c.form();
             bool focused = false;
             answerer.OnSeen = [&](const support::ModalSeen&) {
-                focused = alert->Button1->Widget()->hasFocus();
+                focused = alert->Widget()->focusWidget() == alert->Button1->Widget();
             };
             EXPECT_EQ(alert->ShowModal(), mrCancel) << c.caption;
             EXPECT_FALSE(alert->Visible());
@@ -75,20 +75,19 @@ TEST_F(ProgramTest, AlertsAreCentredOverTheMainWindowWhereverItIs)
     Form1->Show();
     ModalAnswerer answerer;
     for (QPoint main : {QPoint(300, 200), QPoint(0, 0), QPoint(-50, 17)}) {
-        Form1->Widget()->move(main);
+        Form1->Widget()->setGeometry(QRect(main, Form1->Widget()->size()));
         for (const AlertCase& c : Alerts) {
             TAlertForm* alert = c.form();
-            alert->Widget()->move(5, 5);  // dragged away at an earlier showing
-            QPoint shownAt;
-            answerer.OnSeen = [&](const support::ModalSeen&) { shownAt = alert->Widget()->pos(); };
+            alert->Widget()->setGeometry(5, 5, c.width, c.height);  // dragged away at an earlier showing
+            QPoint shownAt(-1000, -1000);
+            answerer.OnSeen = [&](const support::ModalSeen&) { shownAt = {alert->Left(), alert->Top()}; };
             alert->ShowModal();
-            ASSERT_FALSE(shownAt.isNull() && main != QPoint(0, 0));
-            EXPECT_EQ(shownAt.x(), main.x() + (412 - c.width) / 2) << c.caption;
-            EXPECT_EQ(shownAt.y(), main.y() + (214 - c.height) / 2) << c.caption;
+            EXPECT_EQ(shownAt.x(), Form1->Left() + (412 - c.width) / 2) << c.caption;
+            EXPECT_EQ(shownAt.y(), Form1->Top() + (214 - c.height) / 2) << c.caption;
         }
         // Taller than the main window: its top lies above the main window's, even off the screen.
         Form_alertstopbreak->ShowModal();
-        EXPECT_EQ(Form_alertstopbreak->Top(), main.y() - 13);
+        EXPECT_EQ(Form_alertstopbreak->Top(), Form1->Top() - 13);
     }
 }
 
@@ -98,7 +97,10 @@ TEST_F(ProgramTest, TheMainWindowTakesNoInputWhileAnAlertIsShown)
     ModalAnswerer answerer;
     bool blocked = false;
     answerer.OnSeen = [&](const support::ModalSeen&) {
-        QTest::mouseClick(Form1->Button1->Widget(), Qt::LeftButton);
+        // Through the window system, as a user's click comes.
+        QWidget* button = Form1->Button1->Widget();
+        QTest::mouseClick(Form1->Widget()->windowHandle(), Qt::LeftButton, {},
+                          button->mapTo(Form1->Widget(), button->rect().center()));
         blocked = Form1->StatusBar1->Panels()[0]->Text() == "Timer non attivo";
     };
     Form_alertvorp->ShowModal();

@@ -73,7 +73,25 @@ int TickUntilAlerts(size_t SeenBefore, ModalAnswerer& Answerer, int Limit)
     return ticks;
 }
 
-ModalAnswerer::ModalAnswerer(Answer answer) : m_answer(answer), m_timer(std::make_unique<QTimer>())
+// Forgets the answered window once it is hidden, so that its next showing is answered too.
+class ModalAnswerer::Forget final : public QObject {
+public:
+    explicit Forget(QWidget*& answered) : m_answered(answered) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_answered && (event->type() == QEvent::Hide || event->type() == QEvent::Destroy)) {
+            watched->removeEventFilter(this);
+            m_answered = nullptr;
+        }
+        return false;
+    }
+
+private:
+    QWidget*& m_answered;
+};
+
+ModalAnswerer::ModalAnswerer(Answer answer)
+    : m_answer(answer), m_forget(std::make_unique<Forget>(m_answered)), m_timer(std::make_unique<QTimer>())
 {
     QObject::connect(m_timer.get(), &QTimer::timeout, [this] { Poll(); });
     m_timer->start(1);
@@ -99,6 +117,7 @@ void ModalAnswerer::Poll()
     if (modal == m_answered)
         return;  // answered; its loop has not ended yet
     m_answered = modal;
+    modal->installEventFilter(m_forget.get());
     ModalSeen seen;
     seen.title = modal->windowTitle().toStdString();
     seen.tick = TickCount;
@@ -125,7 +144,7 @@ void ModalAnswerer::Poll()
         modal->close();
         break;
     case Answer::ReturnKey:
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : modal, Qt::Key_Return);
+        QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Return);
         break;
     default: {
         auto* button = modal->findChild<QPushButton*>();
@@ -197,10 +216,10 @@ FakeProgram::~FakeProgram()
     (void)!std::system(("rm -rf '" + m_dir + "'").c_str());
 }
 
-std::vector<std::vector<std::string>> FakeProgram::Calls(size_t Expected) const
+std::vector<std::vector<std::string>> FakeProgram::Calls(size_t Expected, int WaitMs) const
 {
     std::vector<std::vector<std::string>> calls;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WaitMs);
     for (;;) {
         calls.clear();
         if (DIR* dir = opendir(m_dir.c_str())) {
@@ -235,6 +254,11 @@ std::vector<std::vector<std::string>> FakeProgram::Calls(size_t Expected) const
     }
 }
 
+void Press(forms::TControl* Button)
+{
+    QTest::mouseClick(Button->Widget(), Qt::LeftButton);
+}
+
 int ZombieChildren()
 {
     int zombies = 0;
@@ -264,11 +288,15 @@ int ZombieChildren()
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     char runtime[] = "/tmp/krovatel-runtime-XXXXXX";  // mkdtemp makes it private (0700)
     if (mkdtemp(runtime))
         setenv("XDG_RUNTIME_DIR", runtime, 1);
+    // The offscreen platform, with one screen and windows without frames, so that a
+    // window's position is the one the program gave it.
+    const std::string config = std::string(runtime) + "/offscreen.json";
+    std::ofstream(config) << R"({"windowFrameMargins": false, "screens": [{"name": "screen", "x": 0, "y": 0,
+        "width": 1280, "height": 800, "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})";
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str());
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");

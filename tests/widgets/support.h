@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "forms/controls.h"
 #include "forms/platform.h"
 
 class QTimer;
@@ -53,7 +54,9 @@ public:
 
 private:
     void Poll();
+    class Forget;
     Answer m_answer;
+    std::unique_ptr<Forget> m_forget;
     std::vector<ModalSeen> m_seen;
     QWidget* m_answered = nullptr;
     std::unique_ptr<QTimer> m_timer;
@@ -80,13 +83,16 @@ public:
     explicit FakeProgram(const std::string& name);
     ~FakeProgram();
     const std::string& Dir() const { return m_dir; }
-    // The calls so far, each its argument list; waits up to 5 s for at least Expected.
-    std::vector<std::vector<std::string>> Calls(size_t Expected = 0) const;
+    // The calls so far, each its argument list; waits up to WaitMs for at least Expected.
+    std::vector<std::vector<std::string>> Calls(size_t Expected = 0, int WaitMs = 5000) const;
 
 private:
     std::string m_dir;
     std::string m_savedPath;
 };
+
+// Presses a button as the user does, with the mouse.
+void Press(forms::TControl* Button);
 
 // Children of this process that ended and were never collected.
 int ZombieChildren();
