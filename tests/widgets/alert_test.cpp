@@ -86,6 +86,7 @@ TEST_F(ProgramTest, AlertsAreCentredOverTheMainWindowWhereverItIs)
             EXPECT_EQ(shownAt.y(), Form1->Top() + (214 - c.height) / 2) << c.caption;
         }
         // Taller than the main window: its top lies above the main window's, even off the screen.
+        answerer.OnSeen = nullptr;
         Form_alertstopbreak->ShowModal();
         EXPECT_EQ(Form_alertstopbreak->Top(), Form1->Top() - 13);
     }
