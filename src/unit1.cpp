@@ -24,7 +24,7 @@ uint16_t COUNTBREAK = 0;
 uint16_t COUNTBREAKEST = 0;
 bool SETTIMER = false;
 
-const char* const MAKERSITE = "krovatel.example.org";
+const char* const MAKERSITE = "zelvo.example";
 
 namespace {
 
