@@ -1,6 +1,7 @@
 #include "extctrls.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -35,11 +36,10 @@ namespace {
 class PictureView final : public QWidget {
 public:
     QString path;
-    QByteArray format;
 
     TSize SourceSize() const
     {
-        QImageReader reader(path, format);
+        QImageReader reader(path);
         const QSize s = reader.size();
         return {s.width(), s.height()};
     }
@@ -49,9 +49,10 @@ protected:
     {
         if (path.isEmpty())
             return;
-        const TSize drawn = FitPicture(SourceSize(), {width(), height()});
-        if (m_fitted.isNull() || m_fitted.size() != QSize(drawn.Width, drawn.Height)) {
-            QImage full(path, format.isEmpty() ? nullptr : format.constData());
+        if (m_fitted.isNull() || m_fittedFor != size()) {
+            const TSize drawn = FitPicture(SourceSize(), {width(), height()});
+            m_fittedFor = size();
+            QImage full(path);
             m_fitted = full.size() == QSize(drawn.Width, drawn.Height)
                            ? full
                            : full.scaled(drawn.Width, drawn.Height, Qt::IgnoreAspectRatio,
@@ -62,6 +63,7 @@ protected:
 
 private:
     QImage m_fitted;
+    QSize m_fittedFor;
 };
 
 }  // namespace
@@ -76,9 +78,9 @@ void TImage::SetProperty(const DescProperty& p, TFormLoader& loader)
     auto* view = static_cast<PictureView*>(m_widget);
     if (p.name == "Picture") {
         const std::string& file = TFormLoader::Text(p, loader);
+        // Only its presence is checked here: decoding waits for the first painting.
         view->path = QStringLiteral(":/data/") + QString::fromStdString(file);
-        view->format = QImageReader::imageFormat(view->path);
-        if (view->format.isEmpty())
+        if (!QFile::exists(view->path))
             loader.Fail(p, "no picture " + file + " among the built-in resources");
     } else if (p.name == "Proportional") {
         // Pictures always shrink proportionally: the only way this program draws them.
