@@ -62,7 +62,7 @@ class Program:
 
     started = 0
 
-    def __init__(self, exe, args, speed=None):
+    def __init__(self, exe, args, speed=None, argv=()):
         self.exe = exe
         env = dict(os.environ)
         env["PATH"] = args.fakebin + os.pathsep + env.get("PATH", "")
@@ -72,12 +72,15 @@ class Program:
         if speed:
             env["LD_PRELOAD"] = args.faketime_lib
             env["FAKETIME"] = "+0 x%d" % speed
+            # Faked file times make fontconfig find every cache stale: it would rescan the
+            # fonts and rewrite the caches, and the next unfaked start would pay again.
+            env["NO_FAKE_STAT"] = "1"
         Program.started += 1
         n = Program.started
         self.out_path = os.path.join(args.tmp, "out-%d" % n)
         self.err_path = os.path.join(args.tmp, "err-%d" % n)
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
-            self.proc = subprocess.Popen([exe], stdout=out, stderr=err, stdin=subprocess.DEVNULL,
+            self.proc = subprocess.Popen([exe, *argv], stdout=out, stderr=err, stdin=subprocess.DEVNULL,
                                          env=env, cwd=args.tmp)
         self.pid = self.proc.pid
         self.window = None
@@ -92,6 +95,7 @@ class Program:
             raise BenchError("%s exited with %s: %s" % (self.exe, self.proc.returncode, tail))
 
     def cpu_ms(self):
+        """utime + stime of all threads, in clock ticks of /proc."""
         with open("/proc/%d/stat" % self.pid) as f:
             fields = f.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) * 1000.0 / CLK_TCK
@@ -103,12 +107,30 @@ class Program:
                     return int(line.split()[1])
         raise BenchError("no VmRSS")
 
+    def anon_kib(self):
+        with open("/proc/%d/status" % self.pid) as f:
+            for line in f:
+                if line.startswith("RssAnon:"):
+                    return int(line.split()[1])
+        raise BenchError("no RssAnon")
+
     def pss_kib(self):
         with open("/proc/%d/smaps_rollup" % self.pid) as f:
             for line in f:
                 if line.startswith("Pss:"):
                     return int(line.split()[1])
         raise BenchError("no Pss")
+
+    def run_ms(self):
+        """Time on a CPU of the live threads, to the nanosecond."""
+        total = 0
+        for task in os.listdir("/proc/%d/task" % self.pid):
+            try:
+                with open("/proc/%d/task/%s/schedstat" % (self.pid, task)) as f:
+                    total += int(f.read().split()[0])
+            except FileNotFoundError:
+                pass
+        return total / 1e6
 
     def fds(self):
         return len(os.listdir("/proc/%d/fd" % self.pid))
@@ -211,6 +233,8 @@ class MapWatch:
 
 
 def measure_startup(exe, args, watch):
+    # Whoever finds a stale font cache rebuilds it, for some 80 ms: not the one measured.
+    subprocess.run(["fc-list"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     watch.drain()
     t0 = time.monotonic()
     prog = Program(exe, args)
@@ -218,7 +242,8 @@ def measure_startup(exe, args, watch):
         shown = watch.wait_visible(prog)
         time.sleep(args.settle)
         prog.check_alive()
-        return {"ms": (shown - t0) * 1000.0, "rss": prog.rss_kib() / MIB, "pss": prog.pss_kib() / MIB}
+        return {"ms": (shown - t0) * 1000.0, "cpu": prog.run_ms(),
+                "rss": prog.rss_kib() / MIB, "pss": prog.pss_kib() / MIB}
     finally:
         prog.stop()
 
@@ -306,6 +331,22 @@ def measure_hour(args):
         prog.stop()
 
 
+def measure_bare_tick(args):
+    """The same speed-up, a bare label whose text changes every tick: what any repaint costs."""
+    prog = Program(args.bare, args, args.tick_speed, ("tick",))
+    try:
+        prog.wait_window()
+        time.sleep(args.settle)
+        cpu0, ticks0 = prog.cpu_ms(), prog.presses()
+        time.sleep(args.bare_tick_seconds)
+        cpu1, ticks1 = prog.cpu_ms(), prog.presses()
+        if ticks1 - ticks0 < 100:
+            raise BenchError("the bare window ticked %d times" % (ticks1 - ticks0))
+        return {"ms_per_tick": (cpu1 - cpu0) / (ticks1 - ticks0), "ticks": ticks1 - ticks0}
+    finally:
+        prog.stop()
+
+
 def measure_paused(args, presses):
     prog = Program(args.krovatel, args, args.tick_speed)
     try:
@@ -340,30 +381,32 @@ def measure_day(args):
         snaps = {}
         for k in range(1, cycles + 1):
             start = alerts.cycle(k, start)
-            if k in (1, cycles):
+            if k in (1, CYCLES_PER_LONG, cycles):
                 # Both taken at the same point: the break just answered, the timer on.
                 time.sleep(args.settle)
-                snaps[k] = {"rss": prog.rss_kib() / MIB, "pss": prog.pss_kib() / MIB, "fds": prog.fds()}
+                snaps[k] = {"rss": prog.rss_kib() / MIB, "anon": prog.anon_kib() / MIB, "fds": prog.fds()}
         if alerts.ticks != ticks:
             raise BenchError("counted %d ticks, expected %d" % (alerts.ticks, ticks))
-        return {"one": snaps[1], "day": snaps[cycles], "cycles": cycles, "ticks": ticks,
+        return {"one": snaps[1], "four": snaps[CYCLES_PER_LONG], "day": snaps[cycles], "cycles": cycles, "ticks": ticks,
                 "alerts": alerts.answered, "pace": alerts.pace(), "seconds": time.monotonic() - t0}
     finally:
         prog.stop()
 
 
+def values(rows, *keys):
+    vals = rows
+    for key in keys:
+        vals = [v[key] for v in vals]
+    return vals
+
+
 def med(rows, *keys):
-    vals = rows
-    for key in keys:
-        vals = [v[key] for v in vals]
-    return statistics.median(vals)
+    return statistics.median(values(rows, *keys))
 
 
-def spread(rows, *keys):
-    vals = rows
-    for key in keys:
-        vals = [v[key] for v in vals]
-    return min(vals), max(vals)
+def span(rows, fmt, *keys):
+    vals = values(rows, *keys)
+    return "[" + fmt % min(vals) + " - " + fmt % max(vals) + "]"
 
 
 def verdict(ok):
@@ -372,6 +415,9 @@ def verdict(ok):
 
 def log(msg):
     print(msg, file=sys.stderr, flush=True)
+
+
+SECTIONS = ("startup", "tick", "paused", "day")
 
 
 def main():
@@ -385,105 +431,122 @@ def main():
     ap.add_argument("--build-type", default="")
     ap.add_argument("--runs", type=int, default=7)
     ap.add_argument("--day-runs", type=int, default=3)
+    ap.add_argument("--only", default=",".join(SECTIONS), help="comma-separated: " + ",".join(SECTIONS))
     ap.add_argument("--tick-speed", type=int, default=200)
     ap.add_argument("--day-speed", type=int, default=1000)
     ap.add_argument("--paused-seconds", type=float, default=3.0)
+    ap.add_argument("--bare-tick-seconds", type=float, default=5.0)
     ap.add_argument("--settle", type=float, default=0.3)
     args = ap.parse_args()
+    only = set(args.only.split(","))
+    if not only <= set(SECTIONS):
+        ap.error("--only takes " + ",".join(SECTIONS))
+    if args.day_runs <= 0:
+        only.discard("day")
     began = time.monotonic()
+    runs = args.runs
 
-    # 1. Start-up, one warm-up each for the page cache, then turn about.
-    watch = MapWatch()
-    try:
-        measure_startup(args.krovatel, args, watch)
-        measure_startup(args.bare, args, watch)
-        kro, bare = [], []
-        for i in range(args.runs):
-            pair = [(args.krovatel, kro), (args.bare, bare)]
-            for exe, rows in (pair if i % 2 == 0 else pair[::-1]):
-                rows.append(measure_startup(exe, args, watch))
-            log("start-up %d/%d: Krovatel %.0f ms, bare %.0f ms"
-                % (i + 1, args.runs, kro[-1]["ms"], bare[-1]["ms"]))
-    finally:
-        watch.close()
-
-    # 2. Ticks and pauses.
-    hours = []
-    for i in range(args.runs):
-        hours.append(measure_hour(args))
-        log("hour %d/%d: %.3f ms per tick" % (i + 1, args.runs, hours[-1]["ms_per_tick"]))
-    never, twice = [], []
-    for i in range(args.runs):
-        never.append(measure_paused(args, 0))
-        twice.append(measure_paused(args, 2))
-        log("paused %d/%d: %.1f / %.1f ms" % (i + 1, args.runs, never[-1]["ms"], twice[-1]["ms"]))
-
-    # 3. A cycle against a day.
-    days = []
-    for i in range(args.day_runs):
-        days.append(measure_day(args))
-        log("day %d/%d: %.0f s, RSS %.2f -> %.2f MiB, fds %d -> %d"
-            % (i + 1, args.day_runs, days[-1]["seconds"], days[-1]["one"]["rss"],
-               days[-1]["day"]["rss"], days[-1]["one"]["fds"], days[-1]["day"]["fds"]))
+    kro, bare, hours, bare_ticks, never, twice, days = [], [], [], [], [], [], []
+    if "startup" in only:
+        watch = MapWatch()
+        try:
+            # A warm-up each for the page cache, then they take turns going first.
+            measure_startup(args.krovatel, args, watch)
+            measure_startup(args.bare, args, watch)
+            for i in range(runs):
+                pair = [(args.krovatel, kro), (args.bare, bare)]
+                for exe, rows in (pair if i % 2 == 0 else pair[::-1]):
+                    rows.append(measure_startup(exe, args, watch))
+                log("start-up %d/%d: Krovatel %.0f ms, bare %.0f ms" % (i + 1, runs, kro[-1]["ms"], bare[-1]["ms"]))
+        finally:
+            watch.close()
+    if "tick" in only:
+        for i in range(runs):
+            hours.append(measure_hour(args))
+            bare_ticks.append(measure_bare_tick(args))
+            log("ticks %d/%d: Krovatel %.3f ms, bare label %.3f ms per tick"
+                % (i + 1, runs, hours[-1]["ms_per_tick"], bare_ticks[-1]["ms_per_tick"]))
+    if "paused" in only:
+        for i in range(runs):
+            never.append(measure_paused(args, 0))
+            twice.append(measure_paused(args, 2))
+            log("paused %d/%d: %.0f / %.0f ms" % (i + 1, runs, never[-1]["ms"], twice[-1]["ms"]))
+    if "day" in only:
+        for i in range(args.day_runs):
+            days.append(measure_day(args))
+            d = days[-1]
+            log("day %d/%d: %.0f s, VmRSS %.2f / %.2f / %.2f MiB, fds %d / %d / %d"
+                % (i + 1, args.day_runs, d["seconds"], d["one"]["rss"], d["four"]["rss"], d["day"]["rss"],
+                   d["one"]["fds"], d["four"]["fds"], d["day"]["fds"]))
 
     lines = []
     add = lines.append
     add("# Krovatel benchmark")
     add("")
-    add("%s, %d cores, %s build (%s); medians of %d runs, min-max in brackets."
+    add("%s, %d cores, %s build in %s. Medians of %d runs, [min - max]."
         % (datetime.datetime.now().strftime("%Y-%m-%d %H:%M"), os.cpu_count(), args.build_type or "default",
-           os.path.dirname(os.path.abspath(args.krovatel)), args.runs))
+           os.path.dirname(os.path.abspath(args.krovatel)), runs))
     add("")
     add("| Measure | Krovatel | Bare Qt window | Ratio | Target | Result |")
     add("| --- | ---: | ---: | ---: | --- | --- |")
-    for label, key, unit, fmt in (("Start-up to visible window", "ms", "ms", "%.0f"),
-                                  ("VmRSS once shown", "rss", "MiB", "%.1f"),
-                                  ("Pss once shown", "pss", "MiB", "%.1f")):
-        k, b = med(kro, key), med(bare, key)
-        lo, hi = spread(kro, key)
-        blo, bhi = spread(bare, key)
-        cell = (fmt + " " + unit + " [" + fmt + "-" + fmt + "]")
-        add("| %s | %s | %s | %.2f | <= 1.20 x bare | %s |"
-            % (label, cell % (k, lo, hi), cell % (b, blo, bhi), k / b, verdict(k <= 1.2 * b)))
-    t = med(hours, "ms_per_tick")
-    lo, hi = spread(hours, "ms_per_tick")
-    add("| CPU per tick, an hour of ticks (%d ticks, %d alerts, x%d) | %.3f ms [%.3f-%.3f] | | | < 0.5 ms | %s |"
-        % (hours[0]["ticks"], hours[0]["alerts"], args.tick_speed, t, lo, hi, verdict(t < 0.5)))
-    # One clock tick of CPU over the whole pause is the resolution of /proc.
-    resolution = 1000.0 / CLK_TCK
-    faked = args.paused_seconds * args.tick_speed / 60.0
-    for label, rows in (("never pressed", never), ("pressed twice", twice)):
-        m = med(rows, "ms")
-        add("| CPU while paused, %s (%.0f faked min, x%d) | %.1f ms per faked min (%.0f ms in all) | | | ~0 (<= %.0f ms in all) | %s |"
-            % (label, faked, args.tick_speed, med(rows, "per_min"), m, resolution, verdict(m <= resolution)))
+    if kro:
+        for label, key, unit, fmt, target in (
+                ("Start-up, exec to visible window", "ms", "ms", "%.0f", 1.2),
+                ("VmRSS once shown", "rss", "MiB", "%.1f", 1.2),
+                ("Pss once shown", "pss", "MiB", "%.1f", 1.2),
+                ("CPU time by then (all threads)", "cpu", "ms", "%.0f", None)):
+            k, b = med(kro, key), med(bare, key)
+            add("| %s | %s %s %s | %s %s %s | %.2f | %s | %s |"
+                % (label, fmt % k, unit, span(kro, fmt, key), fmt % b, unit, span(bare, fmt, key), k / b,
+                   "<= %.2f x bare" % target if target else "(for the record)",
+                   verdict(k <= target * b) if target else "-"))
+    if hours:
+        t, b = med(hours, "ms_per_tick"), med(bare_ticks, "ms_per_tick")
+        add("| CPU per tick over an hour (%d ticks, %d alerts answered, x%d); bare: its label's text set each tick"
+            " | %.3f ms %s | %.3f ms %s | %.2f | < 0.5 ms | %s |"
+            % (hours[0]["ticks"], hours[0]["alerts"], args.tick_speed, t, span(hours, "%.3f", "ms_per_tick"),
+               b, span(bare_ticks, "%.3f", "ms_per_tick"), t / b, verdict(t < 0.5)))
+    if never:
+        # One clock tick of /proc over the whole pause is its resolution: that much is nil.
+        resolution = 1000.0 / CLK_TCK
+        faked = args.paused_seconds * args.tick_speed / 60.0
+        for label, rows in (("never pressed", never), ("pressed twice", twice)):
+            add("| CPU while paused, %s (%.0f faked minutes at x%d) | %.1f ms per faked minute (%.0f ms in all) | | |"
+                " ~0 (<= %.0f ms in all) | %s |"
+                % (label, faked, args.tick_speed, med(rows, "per_min"), med(rows, "ms"), resolution,
+                   verdict(med(rows, "ms") <= resolution)))
     add("")
     if days:
         d = days[0]
-        add("Growth: %d day runs at x%d, each %d cycles = %d ticks (a day is %d), %d alerts answered;"
-            " read %.1f s after the last Stop break of cycle 1 and of cycle %d."
-            % (len(days), args.day_speed, d["cycles"], d["ticks"], DAY_TICKS, d["alerts"], args.settle, d["cycles"]))
+        add("Growth: %d run(s) at x%d of %d cycles = %d ticks (a day is %d), %d alerts answered each;"
+            " read %.1f s after answering the Stop break of cycles 1, %d and %d."
+            % (len(days), args.day_speed, d["cycles"], d["ticks"], DAY_TICKS, d["alerts"], args.settle,
+               CYCLES_PER_LONG, d["cycles"]))
         add("")
-        add("| Measure | After 1 cycle | After a day | Growth | Target | Result |")
-        add("| --- | ---: | ---: | ---: | --- | --- |")
-        grow = [r["day"]["rss"] - r["one"]["rss"] for r in days]
-        add("| VmRSS | %.2f MiB | %.2f MiB | %+.2f MiB [%+.2f..%+.2f] | < 1 MiB | %s |"
-            % (med(days, "one", "rss"), med(days, "day", "rss"), statistics.median(grow), min(grow), max(grow),
-               verdict(max(grow) < 1.0)))
-        growp = [r["day"]["pss"] - r["one"]["pss"] for r in days]
-        add("| Pss | %.2f MiB | %.2f MiB | %+.2f MiB [%+.2f..%+.2f] | < 1 MiB | %s |"
-            % (med(days, "one", "pss"), med(days, "day", "pss"), statistics.median(growp), min(growp), max(growp),
-               verdict(max(growp) < 1.0)))
-        growf = [r["day"]["fds"] - r["one"]["fds"] for r in days]
-        add("| Open file descriptors | %d | %d | %+d [%+d..%+d] | same | %s |"
-            % (med(days, "one", "fds"), med(days, "day", "fds"), statistics.median(growf), min(growf), max(growf),
-               verdict(all(g == 0 for g in growf))))
+        add("| Measure | After 1 cycle | After 4 cycles (every alert shown) | After a day | Growth, 1 cycle to a day"
+            " | Target | Result |")
+        add("| --- | ---: | ---: | ---: | ---: | --- | --- |")
+        # Pss moves with whatever else maps the same libraries: RssAnon is this process's own.
+        for label, key, limit in (("VmRSS", "rss", 1.0), ("RssAnon (heap and other private pages)", "anon", 1.0)):
+            grow = [r["day"][key] - r["one"][key] for r in days]
+            add("| %s | %.2f MiB | %.2f MiB | %.2f MiB | %+.2f MiB [%+.2f - %+.2f] | < %.0f MiB | %s |"
+                % (label, med(days, "one", key), med(days, "four", key), med(days, "day", key),
+                   statistics.median(grow), min(grow), max(grow), limit, verdict(max(grow) < limit)))
+        grow = [r["day"]["fds"] - r["one"]["fds"] for r in days]
+        add("| Open file descriptors | %d | %d | %d | %+d [%+d - %+d] | same | %s |"
+            % (med(days, "one", "fds"), med(days, "four", "fds"), med(days, "day", "fds"),
+               statistics.median(grow), min(grow), max(grow), verdict(all(g == 0 for g in grow))))
         add("")
-    add("Pace (ticks per real second while the timer ran, alert pop-ups included, over the nominal speed-up):"
-        " hour runs x%d %.0f%%%s."
-        % (args.tick_speed, 100 * med(hours, "pace"),
-           (", day runs x%d %.0f%% (%.0f s each)" % (args.day_speed, 100 * med(days, "pace"), med(days, "seconds")))
-           if days else ""))
-    add("")
+    paces = []
+    if hours:
+        paces.append("hour runs at x%d: %.0f%%" % (args.tick_speed, 100 * med(hours, "pace")))
+    if days:
+        paces.append("day runs at x%d: %.0f%%, %.0f s each" % (args.day_speed, 100 * med(days, "pace"),
+                                                              med(days, "seconds")))
+    if paces:
+        add("Ticks per real second while the timer ran (alert pop-up included) over the speed-up: "
+            + "; ".join(paces) + ". Every alert came in its order at its tick.")
+        add("")
     add("Benchmark time: %.0f s." % (time.monotonic() - began))
     text = "\n".join(lines) + "\n"
     sys.stdout.write(text)

@@ -36,6 +36,9 @@ e2e_cleanup()
 {
     local rc=$?
     trap - EXIT INT TERM HUP
+    if [ "$rc" -ne 0 ] && [ -n "$E2E_WM_PID" ] && ! running "$E2E_WM_PID"; then
+        echo "--- openbox had ended" >&2
+    fi
     # The program runs in a process group of its own (with faketime and any player).
     if [ -n "$APP_PID" ]; then
         kill -KILL -- "-$APP_PID" 2>/dev/null
@@ -43,9 +46,13 @@ e2e_cleanup()
     fi
     [ -n "$E2E_WM_PID" ] && kill "$E2E_WM_PID" 2>/dev/null && wait "$E2E_WM_PID" 2>/dev/null
     [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null && wait "$E2E_XVFB_PID" 2>/dev/null
-    if [ "$rc" -ne 0 ] && [ -s "$APP_ERR" ]; then
-        echo "--- program's stderr (last lines)" >&2
-        tail -n 30 "$APP_ERR" >&2
+    if [ "$rc" -ne 0 ]; then
+        local f
+        for f in app.err openbox.log xvfb.log; do
+            [ -s "$E2E_TMP/$f" ] || continue
+            echo "--- $f (last lines)" >&2
+            tail -n 20 "$E2E_TMP/$f" >&2
+        done
     fi
     rm -rf "$E2E_TMP"
     exit "$rc"
@@ -80,11 +87,23 @@ e2e_start_x()
     openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_WM_PID=$!
     wait_until 20 e2e_wm_running || { cat "$E2E_TMP/openbox.log" >&2; fail "openbox did not start"; }
+    # openbox claims the screen before it is done starting, and may drop what comes
+    # meanwhile: a window shown then might never be managed. Ready is when it answers.
+    wait_until 20 e2e_wm_answers || { cat "$E2E_TMP/openbox.log" >&2; fail "openbox does not answer"; }
 }
+
+e2e_wm_answers()
+{
+    xdotool set_num_desktops 2 2>/dev/null
+    sleep 0.1
+    [ "$(xdotool get_num_desktops 2>/dev/null)" = 2 ]
+}
+
+running() { [ -n "$(ps -o stat= -p "$1" 2>/dev/null | grep -v '^Z')" ]; }
 
 e2e_wm_running()
 {
-    kill -0 "$E2E_WM_PID" 2>/dev/null || return 1
+    running "$E2E_WM_PID" || return 1
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
@@ -104,7 +123,7 @@ app_start()
     set +m
 }
 
-app_alive() { kill -0 "$APP_PID" 2>/dev/null; }
+app_alive() { running "$APP_PID"; }
 
 # Waits up to $1 seconds for the program to end; its exit status goes to APP_STATUS.
 app_wait_exit()
@@ -127,7 +146,8 @@ find_main_window()
     MAIN=$(find_window '^zelvo Krovatel$' 30)
     if [ -z "$MAIN" ]; then
         app_alive || fail "the program ended without showing its window"
-        fail "no window captioned 'zelvo Krovatel' within 30 s; shown: $(xdotool search --onlyvisible --name . 2>/dev/null | xargs -r -n1 xdotool getwindowname | tr '\n' '|')"
+        xwininfo -root -tree | grep -i krovatel >&2
+        fail "no window captioned 'zelvo Krovatel' shown within 30 s"
     fi
     MAIN_PID=$(xdotool getwindowpid "$MAIN")
 }
