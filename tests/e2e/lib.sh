@@ -18,7 +18,7 @@ APP_ERR=$E2E_TMP/app.err
 
 # Nothing of the caller's desktop may leak in: no other display, session bus or settings.
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE \
-      DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER XAUTHORITY
+      DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER XAUTHORITY XDG_SESSION_TYPE
 export XDG_RUNTIME_DIR=$E2E_TMP/runtime
 export XDG_CONFIG_HOME=$E2E_TMP/config
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
@@ -180,16 +180,17 @@ close_by_frame()
     xdotool key alt+F4
 }
 
-# A digest of the pixels shown in the rectangle x y w h of window $1's client area, and
-# whether more than one colour is there (an empty grab would match anything).
+# A digest of the pixels shown in the rectangle x y w h of window $1's client area.
+# Fails on a region of one colour: an empty grab would compare equal to anything.
 region_digest()
 {
-    local wid=$1 x=$2 y=$3 w=$4 h=$5 png=$E2E_TMP/region.png colours
+    local wid=$1 x=$2 y=$3 w=$4 h=$5 png=$E2E_TMP/region.png colours signature
     window_geometry "$wid" || return 1
     import -window root -crop "${w}x${h}+$((WIN_X + x))+$((WIN_Y + y))" +repage "$png" || return 1
-    colours=$(identify -format '%k' "$png") || return 1
+    # The number of colours and ImageMagick's digest of the pixels.
+    read -r colours signature < <(identify -format '%k %#\n' "$png") || return 1
     [ "$colours" -gt 1 ] || { echo "a uniform region: nothing drawn there" >&2; return 1; }
-    convert "$png" rgb:- | md5sum | cut -d' ' -f1
+    echo "$signature"
 }
 
 # region_digest once the region has stopped changing for a moment (a window that was

@@ -26,6 +26,7 @@ dy=$((WIN_Y - centre_y))
 { [ "${dx#-}" -le 10 ] && [ "${dy#-}" -le 40 ]; } ||
     fail "main window at $WIN_X,$WIN_Y, not centred (frame expected near $centre_x,$centre_y)"
 
+log "client area at $WIN_X,$WIN_Y; centre for the frame $centre_x,$centre_y"
 import -window root "$E2E_ARTEFACTS/e2e-main-window.png" || fail "screenshot failed"
 
 # Fixed size: the hints say so, and a resize request changes nothing.

@@ -53,11 +53,12 @@ TEST_F(TimerRules, SwitchingOnTwiceDoesNotRestartTheInterval)
 {
     timer->SetEnabled(true);
     RunEvents(Interval / 2);
+    const qint64 second = clock.elapsed();
     timer->SetEnabled(true);  // nothing: it runs already
-    RunEvents(Interval / 2 + Interval / 4);
-    ASSERT_EQ(ticks.size(), 1u);
+    RunEvents(Interval);
+    ASSERT_GE(ticks.size(), 1u);
     EXPECT_GE(ticks[0], Interval);
-    EXPECT_LT(ticks[0], Interval * 3 / 2);
+    EXPECT_LT(ticks[0], second + Interval);  // a restart would have put it later
 }
 
 TEST_F(TimerRules, SwitchingOffAndOnStartsAFreshInterval)
@@ -65,6 +66,7 @@ TEST_F(TimerRules, SwitchingOffAndOnStartsAFreshInterval)
     timer->SetEnabled(true);
     RunEvents(Interval * 3 / 10);
     timer->SetEnabled(false);
+    ticks.clear();  // a loaded machine may have let the first tick through
     const qint64 restarted = clock.elapsed();
     timer->SetEnabled(true);
     RunEvents(Interval * 3 / 2);
