@@ -5,6 +5,10 @@ JOBS ?= $(shell nproc)
 ifeq ($(SANITIZE),1)
 BUILD ?= build-sanitize
 CMAKE_FLAGS += -DKROVATEL_SANITIZE=ON
+# libfaketime is preloaded in the end-to-end tests, so ASan cannot come first.
+export ASAN_OPTIONS := verify_asan_link_order=0:detect_leaks=1
+export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS := print_stacktrace=1:halt_on_error=1
 else
 BUILD ?= build
 endif
