@@ -16,6 +16,10 @@ E2E_WM_PID=
 APP_PID=
 APP_ERR=$E2E_TMP/app.err
 
+# A sped-up clock would also age every file, so fontconfig would rebuild the system's
+# font cache under the other programs' feet: keep file times real.
+export NO_FAKE_STAT=1
+
 # Nothing of the caller's desktop may leak in: no other display, session bus or settings.
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE \
       DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER XAUTHORITY XDG_SESSION_TYPE
