@@ -176,9 +176,16 @@ void TLabel::SetCaption(const std::string& Value)
     TextMayHaveResized();
 }
 
+void TLabel::Loaded()
+{
+    m_loaded = true;
+    TextMayHaveResized();
+    TControl::Loaded();
+}
+
 void TLabel::TextMayHaveResized()
 {
-    if (m_autoSize)
+    if (m_autoSize && m_loaded)
         m_widget->resize(m_widget->sizeHint());  // keeps left and top
 }
 

@@ -53,6 +53,7 @@ public:
     const std::string& Caption() const { return m_caption; }
     void SetCaption(const std::string& Value);
     void SetProperty(const DescProperty& property, TFormLoader& loader) override;
+    void Loaded() override;
     TNotifyEvent OnClick;
 
 protected:
@@ -61,6 +62,7 @@ protected:
 private:
     std::string m_caption;
     bool m_autoSize = true;
+    bool m_loaded = false;  // measured once its whole font is known, not per property
 };
 
 class TButton : public TControl {
