@@ -76,12 +76,10 @@ void TPageControl::InsertControl(TControl* child)
 void TPageControl::SetProperty(const DescProperty& p, TFormLoader& loader)
 {
     if (p.name == "ActivePage") {
-        const DescProperty property = p;
-        const std::string name = TFormLoader::Identifier(p, loader);
-        loader.AfterLoad([this, name, property, &loader] {
-            auto* page = dynamic_cast<TTabSheet*>(loader.Find(name, property));
+        loader.Reference(p, [this, p, &loader](TComponent* component) {
+            auto* page = dynamic_cast<TTabSheet*>(component);
             if (!page || page->m_pageControl != this)
-                loader.Fail(property, name + " is not a page of " + Name());
+                loader.Fail(p, component->Name() + " is not a page of " + Name());
             SetActivePage(page);
         });
     } else if (p.name == "TabIndex") {

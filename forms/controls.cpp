@@ -40,7 +40,6 @@ bool TControl::Visible() const { return m_widget->isVisible(); }
 
 void TControl::InsertControl(TControl* child)
 {
-    child->m_parent = this;
     m_children.push_back(child);
     child->m_widget->setParent(m_widget);
 }

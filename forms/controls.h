@@ -18,7 +18,6 @@ enum class TAlign { alNone, alTop, alBottom, alClient };
 class TControl : public TComponent {
 public:
     QWidget* Widget() const { return m_widget; }
-    TControl* Parent() const { return m_parent; }
     int Left() const;
     int Top() const;
     int Width() const;
@@ -41,7 +40,6 @@ protected:
     QWidget* m_widget;  // owned by its Qt parent, or by the form for a window
 
 private:
-    TControl* m_parent = nullptr;
     TAlign m_align = TAlign::alNone;
     std::vector<TControl*> m_children;
 };

@@ -134,12 +134,10 @@ void TForm::SetProperty(const DescProperty& p, TFormLoader& loader)
             loader.Fail(p, "unknown border style " + v);
         }
     } else if (n == "ActiveControl") {
-        const DescProperty property = p;
-        const std::string name = TFormLoader::Identifier(p, loader);
-        loader.AfterLoad([this, name, property, &loader] {
-            m_activeControl = dynamic_cast<TControl*>(loader.Find(name, property));
+        loader.Reference(p, [this, p, &loader](TComponent* component) {
+            m_activeControl = dynamic_cast<TControl*>(component);
             if (!m_activeControl)
-                loader.Fail(property, name + " cannot take the focus");
+                loader.Fail(p, component->Name() + " cannot take the focus");
         });
     } else if (n == "OnCreate") {
         OnCreate = loader.Handler(p);

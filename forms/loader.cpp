@@ -125,12 +125,15 @@ TNotifyEvent TFormLoader::Handler(const DescProperty& property)
     return found->second;
 }
 
-TComponent* TFormLoader::Find(const std::string& name, const DescProperty& property)
+void TFormLoader::Reference(const DescProperty& property, std::function<void(TComponent*)> Resolve)
 {
-    const auto found = m_byName.find(name);
-    if (found == m_byName.end())
-        Fail(property, "no component named " + name);
-    return found->second;
+    const std::string name = Identifier(property, *this);
+    m_fixups.push_back([this, name, property, Resolve = std::move(Resolve)] {
+        const auto found = m_byName.find(name);
+        if (found == m_byName.end())
+            Fail(property, "no component named " + name);
+        Resolve(found->second);
+    });
 }
 
 int TFormLoader::Integer(const DescProperty& p, const TFormLoader& loader)

@@ -48,8 +48,8 @@ public:
 
     // For the components' SetProperty.
     TNotifyEvent Handler(const DescProperty& property);
-    void AfterLoad(std::function<void()> fixup) { m_fixups.push_back(std::move(fixup)); }
-    TComponent* Find(const std::string& name, const DescProperty& property);
+    // A property naming another component: Resolve gets it once every component exists.
+    void Reference(const DescProperty& property, std::function<void(TComponent*)> Resolve);
     [[noreturn]] void Fail(const DescProperty& property, const std::string& what) const;
     [[noreturn]] void Fail(int line, const std::string& what) const;
 

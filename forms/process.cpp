@@ -9,6 +9,9 @@
 #include "exceptions.h"
 
 namespace forms {
+namespace {
+
+enum class TSpawnResult { Started, NotFound, ForkFailed };
 
 TSpawnResult SpawnDetached(const std::string& Executable, const std::vector<std::string>& Arguments)
 {
@@ -43,6 +46,8 @@ TSpawnResult SpawnDetached(const std::string& Executable, const std::vector<std:
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? TSpawnResult::Started : TSpawnResult::ForkFailed;
 }
+
+}  // namespace
 
 void TProcess::Execute()
 {

@@ -7,20 +7,16 @@
 
 namespace forms {
 
-enum class TSpawnResult { Started, NotFound, ForkFailed };
-
-// Starts Executable with exactly Arguments (no shell, no word splitting); the child
-// inherits environment, working directory and standard streams, is never waited for,
-// never becomes a zombie of ours, and outlives this process.
-TSpawnResult SpawnDetached(const std::string& Executable, const std::vector<std::string>& Arguments);
-
 class TProcess : public TObject {
 public:
     const char* ClassName() const override { return "TProcess"; }
     const std::string& Executable() const { return m_executable; }
     void SetExecutable(const std::string& Value) { m_executable = Value; }
     std::vector<std::string>& Parameters() { return m_parameters; }
-    // Returns once the child exists; raises EProcess when it cannot be started.
+    // Starts Executable with exactly Parameters (no shell, no word splitting); the child
+    // inherits environment, working directory and standard streams, is never waited for,
+    // never becomes a zombie of ours, and outlives this process. Returns once the child
+    // exists; raises EProcess when it cannot be started.
     void Execute();
 
 private:
