@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "forms.h"
+#include "keys.h"
 
 namespace forms {
 
@@ -38,6 +39,7 @@ PlatformScope::PlatformScope(int argc, char** argv) : m_argc(argc)
         m_ownsToolkit = true;
     }
     QApplication::setQuitOnLastWindowClosed(false);
+    IgnoreRepeatedButtonKeys();
     Application = new TApplication;
     RequireDerivedFormResource = false;
 }
@@ -46,6 +48,7 @@ PlatformScope::~PlatformScope()
 {
     delete Application;  // frees the windows, the last created first
     Application = nullptr;
+    AllowRepeatedButtonKeys();
     std::fflush(stdout);
     if (m_ownsToolkit)
         delete QCoreApplication::instance();

@@ -49,8 +49,19 @@ wait_until 5 eval '[ "$(status_panel "$main")" = "$active" ]' ||
     fail "status bar panel 0 does not show the timer on again"
 time_moves || fail "the remaining time does not move after Start again"
 
+# Return held down on the focused button (the clicks gave it the focus) presses it once,
+# however long the window system repeats the key.
+xdotool keydown Return
+sleep 1.5
+xdotool keyup Return
+wait_until 5 beeps_are 07070707 || fail "no fourth BEL after Return was held"
+wait_until 5 eval '[ "$(status_panel "$main")" = "$inactive" ]' ||
+    fail "status bar panel 0 does not show the timer off after Return was held"
+sleep 0.5
+beeps_are 07070707 || fail "holding Return pressed Start/Stop more than once"
+
 close_by_frame "$main" || fail "could not focus the main window"
 app_wait_exit 10 || fail "the program still runs after its window was closed (main window $(window_visible "$main" "$(xdotool getwindowpid "$main")" && echo shown || echo hidden))"
 [ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"
-beeps_are 070707 || fail "standard output got more than the three BELs"
-log "three presses: three BELs, timer on, off, on"
+beeps_are 07070707 || fail "standard output got more than the four BELs"
+log "three presses and a held Return: four BELs, timer on, off, on, off"
