@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "fonts.h"
 #include "forms.h"
 
 namespace forms {
@@ -37,6 +38,7 @@ PlatformScope::PlatformScope(int argc, char** argv) : m_argc(argc)
         new QApplication(m_argc, argv);
         m_ownsToolkit = true;
     }
+    UseDefaultFont();
     QApplication::setQuitOnLastWindowClosed(false);
     Application = new TApplication;
     RequireDerivedFormResource = false;
