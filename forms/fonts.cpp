@@ -11,8 +11,11 @@
 namespace forms {
 namespace {
 
-// Regular and a real bold: a bold synthesised from the regular is wider and blotchy.
-constexpr const char* BuiltInFaces[] = {":/fonts/LiberationSans-Regular.ttf", ":/fonts/LiberationSans-Bold.ttf"};
+// Regular and a real bold: a bold synthesised from the regular has other widths.
+constexpr const char* BuiltInFaces[] = {
+    ":/fonts/LiberationSans-Regular.ttf",
+    ":/fonts/LiberationSans-Bold.ttf",
+};
 
 // Stored uncompressed, so the face is read in place from the executable's pages.
 QByteArray FaceData(const QResource& face)

@@ -27,8 +27,9 @@ std::string Describe(const QWidget* w, const QString& text)
     std::ostringstream s;
     const QRect g = w->geometry();
     s << w->window()->windowTitle().toStdString() << " / " << w->metaObject()->className() << " \""
-      << QString(text).replace('\n', "\\n").toStdString() << "\" at " << g.x() << "," << g.y() << " " << g.width() << "x" << g.height()
-      << " in " << w->parentWidget()->width() << "x" << w->parentWidget()->height() << ", "
+      << QString(text).replace('\n', "\\n").toStdString() << "\" at " << g.x() << "," << g.y() << " "
+      << g.width() << "x" << g.height() << " in " << w->parentWidget()->width() << "x"
+      << w->parentWidget()->height() << ", "
       << QFontInfo(w->font()).family().toStdString() << " " << QFontInfo(w->font()).pixelSize() << "px";
     return s.str();
 }
@@ -40,6 +41,12 @@ void ExpectWhole(const QWidget* w)
     const QRect inParent = QRect(QPoint(0, 0), w->parentWidget()->size());
     if (const auto* label = qobject_cast<const QLabel*>(w)) {
         EXPECT_TRUE(inParent.contains(w->geometry())) << Describe(w, label->text());
+        // A bold made up from a regular face is not the bold the texts were measured in.
+        if (w->font().bold()) {
+            EXPECT_TRUE(QFontInfo(w->font()).styleName().contains("Bold"))
+                << "synthesised bold, " << QFontInfo(w->font()).styleName().toStdString()
+                << " face: " << Describe(w, label->text());
+        }
         const QSize needs = label->sizeHint();
         EXPECT_GE(w->width(), needs.width()) << Describe(w, label->text());
         EXPECT_GE(w->height(), needs.height()) << Describe(w, label->text());
@@ -69,8 +76,9 @@ class Fit : public ProgramTest {};
 
 TEST_F(Fit, EveryTextIsWholeAndInsideItsParent)
 {
-    for (TForm* form : std::initializer_list<TForm*>{Form1, Form_alertvorp, Form_alertbreak, Form_alertstopbreak,
-                                                     Form_alertbreaklungo}) {
+    const std::initializer_list<TForm*> forms = {Form1, Form_alertvorp, Form_alertbreak, Form_alertstopbreak,
+                                                 Form_alertbreaklungo};
+    for (TForm* form : forms) {
         form->Show();
         // A page is laid out when it first comes to the front.
         for (QTabWidget* tabs : form->Widget()->findChildren<QTabWidget*>()) {
