@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "fonts.h"
 #include "forms.h"
 #include "keys.h"
 
@@ -38,6 +39,7 @@ PlatformScope::PlatformScope(int argc, char** argv) : m_argc(argc)
         new QApplication(m_argc, argv);
         m_ownsToolkit = true;
     }
+    UseDefaultFont();
     QApplication::setQuitOnLastWindowClosed(false);
     IgnoreRepeatedButtonKeys();
     Application = new TApplication;

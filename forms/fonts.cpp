@@ -1,0 +1,52 @@
+#include "fonts.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFont>
+#include <QFontDatabase>
+#include <QResource>
+
+#include <cstdio>
+
+namespace forms {
+namespace {
+
+// Regular and a real bold: a bold synthesised from the regular has other widths.
+constexpr const char* BuiltInFaces[] = {
+    ":/fonts/LiberationSans-Regular.ttf",
+    ":/fonts/LiberationSans-Bold.ttf",
+};
+
+// Stored uncompressed, so the face is read in place from the executable's pages.
+QByteArray FaceData(const QResource& face)
+{
+    if (face.compressionAlgorithm() != QResource::NoCompression)
+        return face.uncompressedData();
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(face.data()), static_cast<int>(face.size()));
+}
+
+}  // namespace
+
+void UseDefaultFont()
+{
+    QString family;
+    for (const char* path : BuiltInFaces) {
+        const QResource face(QString::fromLatin1(path));
+        const int id = face.isValid() ? QFontDatabase::addApplicationFontFromData(FaceData(face)) : -1;
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        if (families.isEmpty()) {
+            // A build without its face: the texts still show, in the desktop's font.
+            std::fprintf(stderr, "built-in font %s missing: the desktop's font shows instead\n", path);
+            return;
+        }
+        family = families.first();
+    }
+    QFont font(family);
+    font.setPixelSize(DefaultFontPixels);
+    // Full hinting, where a desktop asks for it, rounds each glyph's advance and so
+    // widens the texts by a few pixels: keep the widths the face was designed with.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
+    QApplication::setFont(font);
+}
+
+}  // namespace forms
