@@ -7,6 +7,7 @@
 #include <QResource>
 
 #include <cstdio>
+#include <iterator>
 
 namespace forms {
 namespace {
@@ -29,11 +30,16 @@ QByteArray FaceData(const QResource& face)
 
 void UseDefaultFont()
 {
+    // Registered once: a later application object in the same process finds them there.
+    static int ids[std::size(BuiltInFaces)] = {-1, -1};
     QString family;
-    for (const char* path : BuiltInFaces) {
-        const QResource face(QString::fromLatin1(path));
-        const int id = face.isValid() ? QFontDatabase::addApplicationFontFromData(FaceData(face)) : -1;
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+    for (size_t i = 0; i < std::size(BuiltInFaces); ++i) {
+        const char* path = BuiltInFaces[i];
+        if (QFontDatabase::applicationFontFamilies(ids[i]).isEmpty()) {
+            const QResource face(QString::fromLatin1(path));
+            ids[i] = face.isValid() ? QFontDatabase::addApplicationFontFromData(FaceData(face)) : -1;
+        }
+        const QStringList families = QFontDatabase::applicationFontFamilies(ids[i]);
         if (families.isEmpty()) {
             // A build without its face: the texts still show, in the desktop's font.
             std::fprintf(stderr, "built-in font %s missing: the desktop's font shows instead\n", path);
