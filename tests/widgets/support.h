@@ -20,6 +20,9 @@ namespace support {
 // Makes fork fail, as when the system refuses a new process.
 extern std::atomic<bool> RefuseFork;
 
+// The countdown state as it is when the program is loaded, before its start-up.
+void LoadCountdownState();
+
 // The program's start-up, up to the event loop, for each test.
 class ProgramTest : public ::testing::Test {
 protected:
