@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -314,6 +315,13 @@ std::vector<std::vector<std::string>> FakeProgram::Calls(size_t Expected, int Wa
             return calls;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+void RunEvents(int Milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(Milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 void Press(forms::TControl* Button)

@@ -94,6 +94,9 @@ private:
     std::string m_savedPath;
 };
 
+// Runs the event loop for a while, as the program's loop would.
+void RunEvents(int Milliseconds);
+
 // Presses a button as the user does, with the mouse.
 void Press(forms::TControl* Button);
 
