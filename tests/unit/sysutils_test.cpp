@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <ctime>
+#include <ostream>
 #include <string>
 
 #include "forms/sysutils.h"
@@ -20,6 +21,12 @@ struct TimeCase {
     int64_t ms;
     const char* text;
 };
+
+// Names each case by its milliseconds, not by its bytes.
+void PrintTo(const TimeCase& c, std::ostream* os)
+{
+    *os << c.ms << " ms";
+}
 
 class TimeTextTest : public ::testing::TestWithParam<TimeCase> {};
 
