@@ -120,7 +120,8 @@ TTimer::~TTimer()
 void TTimer::Arm(int milliseconds)
 {
     m_timer->start(milliseconds);
-    if (!m_timer->isActive())
+    // A refused system timer gets id 0, which QTimer still reports as active.
+    if (m_timer->timerId() <= 0)
         throw EOutOfResources("No timers available");
 }
 

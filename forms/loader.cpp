@@ -1,6 +1,7 @@
 #include "loader.h"
 
 #include <QColor>
+#include <QWidget>
 
 #include <algorithm>
 #include <map>
@@ -85,9 +86,17 @@ void TFormLoader::Apply(const DescObject& root)
 void TFormLoader::CreateChildren(const DescObject& object, TControl* parent)
 {
     for (const DescObject& child : object.children) {
+        // A control that fails before it has a parent leaves a widget that nobody owns:
+        // freed here, after the control itself.
+        struct Orphan {
+            QWidget* widget = nullptr;
+            ~Orphan() { delete widget; }
+        } orphan;
         std::unique_ptr<TComponent> component = CreateComponent(child.className);
         if (!component)
             Fail(child.line, "unknown component class " + child.className);
+        if (auto* control = dynamic_cast<TControl*>(component.get()))
+            orphan.widget = control->Widget();
         if (m_byName.count(child.name))
             Fail(child.line, "a second component named " + child.name);
         const auto bind = m_bindings.m_components.find(child.name);
@@ -103,6 +112,7 @@ void TFormLoader::CreateChildren(const DescObject& object, TControl* parent)
 
         if (auto* control = dynamic_cast<TControl*>(raw)) {
             parent->InsertControl(control);
+            orphan.widget = nullptr;
             for (const DescProperty& p : child.properties)
                 control->SetProperty(p, *this);
             CreateChildren(child, control);

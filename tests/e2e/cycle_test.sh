@@ -1,7 +1,7 @@
 #!/bin/bash
 # One press of Start/Stop runs a whole cycle: four work periods with their breaks, each
 # change announced by its alerts in order, a gong for the first three work periods.
-# The clock runs 200 times faster, so the cycle's 7500 ticks take under a minute.
+# The clock runs 1000 times faster: the cycle's 7500 ticks take about 8 s of real time.
 . "$(dirname "$0")/lib.sh"
 
 e2e_start_x 1280x1024x24
@@ -11,7 +11,7 @@ make_recorder "$E2E_TMP/bin/paplay" "$calls"
 gong=$(dirname "$E2E_BIN")/./Gong.wav
 [ -f "$gong" ] || fail "no Gong.wav beside the binary"
 
-PATH=$E2E_TMP/bin:$PATH app_start "$E2E_TMP/stdout" faketime -f '+0 x200' "$E2E_BIN"
+PATH=$E2E_TMP/bin:$PATH app_start "$E2E_TMP/stdout" faketime -f '+0 x1000' "$E2E_BIN"
 find_main_window
 main=$MAIN
 pid=$MAIN_PID

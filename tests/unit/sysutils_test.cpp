@@ -2,6 +2,9 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <ctime>
+#include <ostream>
+#include <string>
 
 #include "forms/sysutils.h"
 
@@ -18,6 +21,12 @@ struct TimeCase {
     int64_t ms;
     const char* text;
 };
+
+// Names each case by its milliseconds, not by its bytes.
+void PrintTo(const TimeCase& c, std::ostream* os)
+{
+    *os << c.ms << " ms";
+}
 
 class TimeTextTest : public ::testing::TestWithParam<TimeCase> {};
 
@@ -51,16 +60,35 @@ TEST(TimeConversion, KeepsTheDayAtZeroAndTheSignInTheTime)
     EXPECT_EQ(day.Time, 5000);
 }
 
+// The user's own time format for 13:05:07, as the C library writes it.
+std::string LocalTimeText()
+{
+    std::tm time{};
+    time.tm_hour = 13;
+    time.tm_min = 5;
+    time.tm_sec = 7;
+    char text[64];
+    return std::string(text, std::strftime(text, sizeof text, "%X", &time));
+}
+
 TEST(TimeConversion, IgnoresTheUsersLocale)
 {
-    // Locales whose own time format has other separators or a 12-hour clock.
-    for (const char* locale : {"en_US.UTF-8", "fi_FI.UTF-8", "de_DE.UTF-8", "C.UTF-8"}) {
+    struct Restore {
+        ~Restore()
+        {
+            unsetenv("LC_ALL");
+            unsetenv("LC_TIME");
+            std::setlocale(LC_ALL, "C");
+        }
+    } restore;
+    // A 12-hour clock; dots between the fields. scripts/deps generates both.
+    for (const char* locale : {"en_US.UTF-8", "fi_FI.UTF-8"}) {
         setenv("LC_ALL", locale, 1);
         setenv("LC_TIME", locale, 1);
-        std::setlocale(LC_ALL, "");
+        ASSERT_NE(std::setlocale(LC_ALL, ""), nullptr) << locale << " is not installed: run scripts/deps";
+        ASSERT_NE(LocalTimeText(), "13:05:07") << locale << " writes time as the program does: no test";
         EXPECT_EQ(TimeText(13 * 3600000 + 5 * 60000 + 7000), "13:05:07") << locale;
     }
-    std::setlocale(LC_ALL, "C");
 }
 
 TEST(IntToStr, WritesPlainDecimals)

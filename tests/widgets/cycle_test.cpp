@@ -1,4 +1,6 @@
+#include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "forms/paths.h"
@@ -13,10 +15,28 @@ using support::Tick;
 
 namespace {
 
-// What the main window shows at one moment.
+// What the main window shows at one moment, and the countdown state behind it.
 struct View {
-    std::string tab, ltime, ltime1, ltime2, panel1, label1, label2, label3;
+    std::string tab, ltime, ltime1, ltime2, panel0, panel1, label1, label2, label3;
+    int phase = 0, sinceLong = 0, works = 0, breaks = 0, longBreaks = 0;
+    bool reload = false, timerOn = false;
+
+    auto Tied() const
+    {
+        return std::tie(tab, ltime, ltime1, ltime2, panel0, panel1, label1, label2, label3, phase, sinceLong,
+                        works, breaks, longBreaks, reload, timerOn);
+    }
+    bool operator==(const View& other) const { return Tied() == other.Tied(); }
 };
+
+void PrintTo(const View& v, std::ostream* os)
+{
+    *os << "{tab " << v.tab << ", Ltime " << v.ltime << ", Ltime1 " << v.ltime1 << ", Ltime2 " << v.ltime2
+        << ", panels '" << v.panel0 << "' '" << v.panel1 << "', '" << v.label1 << "' '" << v.label2 << "' '"
+        << v.label3 << "', ACTUALTIME " << v.phase << ", COUNTPARZVORP " << v.sinceLong << ", COUNTVORP "
+        << v.works << ", COUNTBREAK " << v.breaks << ", COUNTBREAKEST " << v.longBreaks << ", SETTIMER "
+        << v.reload << ", timer " << (v.timerOn ? "on" : "off") << "}";
+}
 
 std::string TabName()
 {
@@ -26,14 +46,24 @@ std::string TabName()
 
 View Look()
 {
-    return {TabName(),
-            Form1->Ltime->Caption(),
-            Form1->Ltime1->Caption(),
-            Form1->Ltime2->Caption(),
-            Form1->StatusBar1->Panels()[1]->Text(),
-            Form1->Label1->Caption(),
-            Form1->Label2->Caption(),
-            Form1->Label3->Caption()};
+    View v;
+    v.tab = TabName();
+    v.ltime = Form1->Ltime->Caption();
+    v.ltime1 = Form1->Ltime1->Caption();
+    v.ltime2 = Form1->Ltime2->Caption();
+    v.panel0 = Form1->StatusBar1->Panels()[0]->Text();
+    v.panel1 = Form1->StatusBar1->Panels()[1]->Text();
+    v.label1 = Form1->Label1->Caption();
+    v.label2 = Form1->Label2->Caption();
+    v.label3 = Form1->Label3->Caption();
+    v.phase = ACTUALTIME;
+    v.sinceLong = COUNTPARZVORP;
+    v.works = COUNTVORP;
+    v.breaks = COUNTBREAK;
+    v.longBreaks = COUNTBREAKEST;
+    v.reload = SETTIMER;
+    v.timerOn = Form1->TimerMain->Enabled();
+    return v;
 }
 
 class Cycle : public ProgramTest {
@@ -88,8 +118,20 @@ TEST_F(Cycle, EightWorkPeriodsWithTheirBreaks)
         EL{{"Stop break"}, 600};
     const std::vector<Change> changes = {S, E, S, E, S, E, L, EL, S, E, S, E, S, E, L, EL};
 
+    // What the window and the state should be, moved on by each change as the user sees it.
+    View model;
+    model.tab = "TabProd";
+    model.ltime = "00:25:00";
+    model.ltime1 = "00:05:00";
+    model.ltime2 = "00:10:00";
+    model.panel0 = "Timer attivo";
+    model.panel1 = "Fase: Tempo produttivo";
+    model.label1 = "Pomodori: 0";
+    model.label2 = "Breaks: 0";
+    model.label3 = "Breaks estesi: 0";
+    model.timerOn = true;
+
     int lastChange = 0;
-    unsigned works = 0, shorts = 0, longs = 0;
     for (size_t i = 0; i < changes.size(); ++i) {
         const Change& change = changes[i];
         const size_t before = answerer.Seen().size();
@@ -100,49 +142,68 @@ TEST_F(Cycle, EightWorkPeriodsWithTheirBreaks)
         for (size_t a = 0; a < change.alerts.size(); ++a)
             EXPECT_EQ(answerer.Seen()[before + a].title, change.alerts[a]) << "change " << i;
 
-        const View during = views.back();
-        const View after = Look();
+        // While the alerts are open the timer is off and panel 0 still reports the user's Start.
+        View during = model, after = model;
+        during.timerOn = false;
         if (change.alerts[0] == "Pomodoro") {
-            ++works;
-            const std::string newCount = "Pomodori: " + std::to_string(works);
-            if (change.alerts[1] == "Break") {
-                EXPECT_EQ(during.tab, "TabProd");
-                EXPECT_EQ(during.ltime, "00:00:00");
-                EXPECT_EQ(during.panel1, "Fase: Tempo produttivo");
-                EXPECT_EQ(during.label1, "Pomodori: " + std::to_string(works - 1));
-                EXPECT_EQ(after.tab, "TabBreak");
-                EXPECT_EQ(after.panel1, "Fase: Break");
-                EXPECT_EQ(after.ltime1, "00:05:00");
+            const bool longBreak = change.alerts[1] == "Break lungo";
+            during.ltime = "00:00:00";
+            during.works = model.works + 1;
+            during.sinceLong = (model.sinceLong + 1) % 4;
+            if (longBreak) {
+                // Counted, switched and shown before its alerts; loaded after them.
+                during.tab = "TabBreak";
+                during.label1 = "Pomodori: " + std::to_string(during.works);
+                during.phase = 2;
+                during.reload = true;
+                after = during;
+                after.tab = "TabBreakL";
+                after.ltime2 = "00:10:00";
+                after.panel1 = "Fase: Break esteso";
+                after.reload = false;
             } else {
-                EXPECT_EQ(during.tab, "TabBreak");
-                EXPECT_EQ(during.ltime1, "00:00:00");
-                EXPECT_EQ(during.panel1, "Fase: Tempo produttivo");
-                EXPECT_EQ(during.label1, newCount);
-                EXPECT_EQ(after.tab, "TabBreakL");
-                EXPECT_EQ(after.panel1, "Fase: Break esteso");
-                EXPECT_EQ(after.ltime2, "00:10:00");
+                // Nothing shown changes until the alerts are closed.
+                after = during;
+                after.tab = "TabBreak";
+                after.label1 = "Pomodori: " + std::to_string(during.works);
+                after.ltime1 = "00:05:00";
+                after.panel1 = "Fase: Break";
+                after.phase = 1;
             }
-            EXPECT_EQ(after.label1, newCount);
         } else {
-            const bool wasLong = change.ticks == 600;
-            const std::string breakText = wasLong ? "Fase: Break esteso" : "Fase: Break";
-            EXPECT_EQ(during.tab, wasLong ? "TabBreakL" : "TabBreak");
-            EXPECT_EQ(wasLong ? during.ltime2 : during.ltime1, "00:00:00");
-            EXPECT_EQ(during.panel1, breakText);
-            (wasLong ? longs : shorts) += 1;
-            EXPECT_EQ(after.label2, "Breaks: " + std::to_string(shorts));
-            EXPECT_EQ(after.label3, "Breaks estesi: " + std::to_string(longs));
-            EXPECT_EQ(after.tab, "TabProd");
-            EXPECT_EQ(after.ltime, "00:00:00");
-            EXPECT_EQ(after.panel1, breakText);
+            // A break's end: its counter and label change only once its alert is closed.
+            const bool wasLong = model.phase == 2;
+            (wasLong ? during.ltime2 : during.ltime1) = "00:00:00";
+            after = during;
+            after.tab = "TabProd";
+            after.phase = 0;
+            after.reload = true;
+            if (wasLong) {
+                after.longBreaks = model.longBreaks + 1;
+                after.label3 = "Breaks estesi: " + std::to_string(after.longBreaks);
+            } else {
+                after.breaks = model.breaks + 1;
+                after.label2 = "Breaks: " + std::to_string(after.breaks);
+            }
+        }
+        after.timerOn = true;
+        for (size_t a = 0; a < change.alerts.size(); ++a)
+            EXPECT_EQ(views[before + a], during) << "change " << i << ", alert " << change.alerts[a];
+        EXPECT_EQ(Look(), after) << "change " << i << ", after its alerts";
+        model = after;
+
+        if (change.alerts[0] == "Stop break") {
             if (i == 3) {
                 // A pause right after a break's end keeps the pending reload.
                 support::Press(Form1->Button1);
                 support::Press(Form1->Button1);
             }
+            // The work period loads at the tick after the break's end.
             Tick();
-            EXPECT_EQ(Form1->StatusBar1->Panels()[1]->Text(), "Fase: Tempo produttivo");
-            EXPECT_EQ(Form1->Ltime->Caption(), "00:25:00");
+            model.panel1 = "Fase: Tempo produttivo";
+            model.ltime = "00:25:00";
+            model.reload = false;
+            EXPECT_EQ(Look(), model) << "change " << i << ", the tick after";
         }
     }
     EXPECT_EQ(COUNTVORP, 8);
@@ -194,20 +255,39 @@ TEST_F(Cycle, ACountAboveFourMeetsNeitherTest)
     EXPECT_EQ(ACTUALTIME, 1);
     EXPECT_EQ(Form1->Ltime1->Caption(), "00:05:00");
     EXPECT_EQ(Form1->Label1->Caption(), "Pomodori: 1");
+    EXPECT_TRUE(Form1->TimerMain->Enabled());  // switched off and on again, no alert between
     EXPECT_TRUE(player.Calls(1, 300).empty());
 }
 
-TEST_F(Cycle, WithOneSecondLeftTheNextTickEndsThePhase)
+TEST_F(Cycle, ThePhaseEndsWhenItsLabelReadsZero)
 {
-    ACTUALTIME = 1;
-    SETTIMER = false;
-    MS = 2000;
-    Tick();
-    EXPECT_EQ(Form1->Ltime1->Caption(), "00:00:01");
-    EXPECT_TRUE(answerer.Seen().empty());
-    Tick();
-    ASSERT_EQ(answerer.Titles(), (std::vector<std::string>{"Stop break"}));
-    EXPECT_EQ(answerer.Seen()[0].tick, 2);
+    // One second left; and one second short of a day below zero, where a phase that a
+    // tick cut short before its reload has run on: its label reads zero again only there.
+    struct Case {
+        uint16_t phase;
+        int64_t remaining;
+        const char* before;  // the text one tick before the end
+        const char* alert;
+    };
+    const Case cases[] = {
+        {0, 2000, "00:00:01", "Pomodoro"},   {1, 2000, "00:00:01", "Stop break"},
+        {2, 2000, "00:00:01", "Stop break"}, {0, -86398000, "23:59:59", "Pomodoro"},
+        {1, -86398000, "23:59:59", "Stop break"}, {2, -86398000, "23:59:59", "Stop break"},
+    };
+    for (const Case& c : cases) {
+        TLabel* const labels[] = {Form1->Ltime, Form1->Ltime1, Form1->Ltime2};
+        ACTUALTIME = c.phase;
+        SETTIMER = false;
+        MS = c.remaining;
+        COUNTPARZVORP = 0;
+        const size_t before = answerer.Seen().size();
+        Tick();
+        EXPECT_EQ(labels[c.phase]->Caption(), c.before) << c.remaining;
+        EXPECT_EQ(answerer.Seen().size(), before) << c.remaining;
+        Tick();
+        ASSERT_GT(answerer.Seen().size(), before) << "phase " << c.phase << " from " << c.remaining;
+        EXPECT_EQ(answerer.Seen()[before].title, c.alert) << c.remaining;
+    }
 }
 
 TEST_F(Cycle, ATabChosenByHandGivesWayAtTheNextTick)

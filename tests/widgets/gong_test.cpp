@@ -1,8 +1,11 @@
 #include <unistd.h>
 
+#include <QApplication>
+
 #include <cstdlib>
 
 #include "forms/exceptions.h"
+#include "forms/extctrls.h"
 #include "forms/paths.h"
 #include "forms/process.h"
 #include "support.h"
@@ -77,6 +80,23 @@ TEST_F(ProgramTest, AFailedGongLeavesTheAlertsToFollow)
     FakeProgram player("paplay");
     ModalAnswerer answerer;
     Form1->Show();
+    // A short interval, and every window held open for several: a tick that fell due
+    // while the gong's box or an alert is open would come.
+    constexpr int Interval = 10;
+    TTimer* const timer = Form1->TimerMain;
+    timer->SetInterval(Interval);
+    timer->SetEnabled(true);
+    const TNotifyEvent tick = timer->OnTimer;
+    int ticksWhileOpen = 0;
+    timer->OnTimer = [&](TObject* Sender) {
+        ticksWhileOpen += QApplication::activeModalWidget() ? 1 : 0;
+        tick(Sender);
+    };
+    std::vector<bool> timerOn;
+    answerer.OnSeen = [&](const support::ModalSeen&) {
+        timerOn.push_back(timer->Enabled());
+        support::RunEvents(10 * Interval);
+    };
     ACTUALTIME = 0;
     SETTIMER = false;
     MS = 1000;
@@ -84,7 +104,24 @@ TEST_F(ProgramTest, AFailedGongLeavesTheAlertsToFollow)
     support::Tick();
     support::RefuseFork = false;
     EXPECT_EQ(answerer.Titles(), (std::vector<std::string>{"Krovatel", "Pomodoro", "Break"}));
+    EXPECT_EQ(timerOn, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(ticksWhileOpen, 0);
     EXPECT_EQ(ACTUALTIME, 1);
+    EXPECT_TRUE(timer->Enabled());
+}
+
+TEST_F(ProgramTest, ThePlayerIsLookedUpAtEveryGong)
+{
+    FakeProgram first("paplay");
+    PLAYMYWAV();
+    ASSERT_EQ(first.Calls(1).size(), 1u);
+    {
+        FakeProgram second("paplay");  // installed meanwhile, earlier on PATH
+        PLAYMYWAV();
+        EXPECT_EQ(second.Calls(1).size(), 1u);
+    }
+    PLAYMYWAV();  // and gone again
+    EXPECT_EQ(first.Calls(2).size(), 2u);
 }
 
 TEST(Process, APlayerGoneBeforeItsStartIsReported)

@@ -19,6 +19,7 @@ TEST(MissingDescription, StopsTheStartUpWithTheBoxAndStatus217AfterOk)
 {
     ModalAnswerer answerer(ModalAnswerer::Answer::Ok);
     support::StdoutCapture out;
+    support::LoadCountdownState();
     EXPECT_EQ(forms::RunProgram(1, argv, Krovatel), 217);
     ASSERT_EQ(answerer.Seen().size(), 1u);
     const support::ModalSeen& box = answerer.Seen()[0];
@@ -38,6 +39,7 @@ TEST(MissingDescription, EndsWithStatusZeroAfterCancel)
     EXPECT_EXIT(
         {
             ModalAnswerer answerer(ModalAnswerer::Answer::Cancel);
+            support::LoadCountdownState();
             forms::RunProgram(1, argv, Krovatel);
             std::exit(3);
         },

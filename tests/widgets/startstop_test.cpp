@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <limits>
 
 #include "alertvorp.h"
 #include "support.h"
@@ -97,6 +99,27 @@ TEST_F(StartStop, UnwritableStandardOutputChangesNothing)
     EXPECT_EQ(answerer.Seen()[0].title, "Krovatel");
     EXPECT_FALSE(Form1->TimerMain->Enabled());
     EXPECT_EQ(Panel(0), "Timer non attivo");
+}
+
+TEST_F(StartStop, ATimerThatCannotStartLeavesThePanelAsItWas)
+{
+    ModalAnswerer answerer(ModalAnswerer::Answer::Ok);
+    support::StdoutCapture out;
+    // Longer than any system timer can wait: the switch-on fails after Enabled reads on.
+    Form1->TimerMain->SetInterval(std::numeric_limits<uint32_t>::max());
+    Press(Form1->Button1);
+    ASSERT_EQ(answerer.Seen().size(), 1u);
+    EXPECT_EQ(answerer.Seen()[0].text.rfind("No timers available.", 0), 0u) << answerer.Seen()[0].text;
+    EXPECT_TRUE(Form1->TimerMain->Enabled());
+    EXPECT_EQ(Panel(0), "Timer non attivo");
+    Press(Form1->Button1);  // finds it on: the switch-off branch
+    EXPECT_FALSE(Form1->TimerMain->Enabled());
+    EXPECT_EQ(Panel(0), "Timer non attivo");
+    Press(Form1->Button1);  // tries the switch-on again
+    EXPECT_EQ(answerer.Seen().size(), 2u);
+    EXPECT_EQ(Panel(0), "Timer non attivo");
+    const std::string written = out.Take();
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\a'), 3);
 }
 
 TEST_F(StartStop, APressAfterATickCutShortSwitchesTheTimerOnAgain)

@@ -159,6 +159,7 @@ TEST(Program, ClosingTheMainWindowEndsItAndFreesTheWindowsLastFirst)
         Form1->TimerMain->SetEnabled(true);  // closing while the countdown runs
         Form1->Widget()->close();            // as the frame's close button does
     });
+    support::LoadCountdownState();
     EXPECT_EQ(forms::RunProgram(1, argv, Krovatel), 0);
     EXPECT_EQ(freed, (std::vector<std::string>{"Break lungo", "Stop break", "Break", "Pomodoro", "zelvo Krovatel"}));
     EXPECT_EQ(destroyHandlerRuns, 1);

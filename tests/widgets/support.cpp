@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -43,10 +44,24 @@ extern "C" pid_t fork(void)
 
 namespace support {
 
+void LoadCountdownState()
+{
+    MS = 0;
+    TS = forms::TTimeStamp{};
+    DT = 0;
+    ACTUALTIME = 0;
+    COUNTPARZVORP = 0;
+    COUNTVORP = 0;
+    COUNTBREAK = 0;
+    COUNTBREAKEST = 0;
+    SETTIMER = false;
+}
+
 void ProgramTest::SetUp()
 {
     static char name[] = "Krovatel";
     static char* argv[] = {name, nullptr};
+    LoadCountdownState();
     m_platform = std::make_unique<forms::PlatformScope>(1, argv);
     KrovatelStart();
     TickCount = 0;
@@ -155,6 +170,50 @@ void ModalAnswerer::Poll()
     }
 }
 
+namespace {
+
+// Standard output as it was before the outermost capture, while one is active.
+int capturedStdout = -1;
+int captures = 0;
+
+// GoogleTest reports on standard output: a failure inside a capture must still reach
+// the reader, and must not land in what the test reads back.
+class ReportPastCapture final : public ::testing::TestEventListener {
+public:
+    explicit ReportPastCapture(::testing::TestEventListener* printer) : m_printer(printer) {}
+    void OnTestProgramStart(const ::testing::UnitTest& u) override { m_printer->OnTestProgramStart(u); }
+    void OnTestIterationStart(const ::testing::UnitTest& u, int i) override { m_printer->OnTestIterationStart(u, i); }
+    void OnEnvironmentsSetUpStart(const ::testing::UnitTest& u) override { m_printer->OnEnvironmentsSetUpStart(u); }
+    void OnEnvironmentsSetUpEnd(const ::testing::UnitTest& u) override { m_printer->OnEnvironmentsSetUpEnd(u); }
+    void OnTestSuiteStart(const ::testing::TestSuite& s) override { m_printer->OnTestSuiteStart(s); }
+    void OnTestStart(const ::testing::TestInfo& t) override { m_printer->OnTestStart(t); }
+    void OnTestPartResult(const ::testing::TestPartResult& r) override
+    {
+        if (capturedStdout < 0) {
+            m_printer->OnTestPartResult(r);
+            return;
+        }
+        std::fflush(stdout);
+        const int pipe = dup(STDOUT_FILENO);
+        dup2(capturedStdout, STDOUT_FILENO);
+        m_printer->OnTestPartResult(r);
+        std::fflush(stdout);
+        dup2(pipe, STDOUT_FILENO);
+        close(pipe);
+    }
+    void OnTestEnd(const ::testing::TestInfo& t) override { m_printer->OnTestEnd(t); }
+    void OnTestSuiteEnd(const ::testing::TestSuite& s) override { m_printer->OnTestSuiteEnd(s); }
+    void OnEnvironmentsTearDownStart(const ::testing::UnitTest& u) override { m_printer->OnEnvironmentsTearDownStart(u); }
+    void OnEnvironmentsTearDownEnd(const ::testing::UnitTest& u) override { m_printer->OnEnvironmentsTearDownEnd(u); }
+    void OnTestIterationEnd(const ::testing::UnitTest& u, int i) override { m_printer->OnTestIterationEnd(u, i); }
+    void OnTestProgramEnd(const ::testing::UnitTest& u) override { m_printer->OnTestProgramEnd(u); }
+
+private:
+    std::unique_ptr<::testing::TestEventListener> m_printer;
+};
+
+}  // namespace
+
 StdoutCapture::StdoutCapture()
 {
     int fds[2];
@@ -166,12 +225,16 @@ StdoutCapture::StdoutCapture()
     close(fds[1]);
     m_read = fds[0];
     fcntl(m_read, F_SETFL, O_NONBLOCK);
+    if (captures++ == 0)
+        capturedStdout = m_saved;
 }
 
 StdoutCapture::~StdoutCapture()
 {
     std::fflush(stdout);
     if (m_saved >= 0) {
+        if (--captures == 0)
+            capturedStdout = -1;
         dup2(m_saved, STDOUT_FILENO);
         close(m_saved);
     }
@@ -254,6 +317,13 @@ std::vector<std::vector<std::string>> FakeProgram::Calls(size_t Expected, int Wa
     }
 }
 
+void RunEvents(int Milliseconds)
+{
+    QEventLoop loop;
+    QTimer::singleShot(Milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void Press(forms::TControl* Button)
 {
     QTest::mouseClick(Button->Widget(), Qt::LeftButton);
@@ -300,6 +370,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
+    listeners.Append(new support::ReportPastCapture(listeners.Release(listeners.default_result_printer())));
     const int result = RUN_ALL_TESTS();
     (void)!std::system((std::string("rm -rf '") + runtime + "'").c_str());
     return result;

@@ -20,6 +20,9 @@ namespace support {
 // Makes fork fail, as when the system refuses a new process.
 extern std::atomic<bool> RefuseFork;
 
+// The countdown state as it is when the program is loaded, before its start-up.
+void LoadCountdownState();
+
 // The program's start-up, up to the event loop, for each test.
 class ProgramTest : public ::testing::Test {
 protected:
@@ -90,6 +93,9 @@ private:
     std::string m_dir;
     std::string m_savedPath;
 };
+
+// Runs the event loop for a while, as the program's loop would.
+void RunEvents(int Milliseconds);
 
 // Presses a button as the user does, with the mouse.
 void Press(forms::TControl* Button);

@@ -1,6 +1,4 @@
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <chrono>
 #include <thread>
@@ -12,16 +10,9 @@
 
 using namespace forms;
 using support::ProgramTest;
+using support::RunEvents;
 
 namespace {
-
-// Runs the event loop for a while, as the program's loop would.
-void RunEvents(int milliseconds)
-{
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 class TimerRules : public ProgramTest {
 protected:
