@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <csignal>
 #include <cstdio>
@@ -74,6 +75,18 @@ void StartToolkit(int& argc, char** argv)
 
 }  // namespace
 
+// The toolkit's painting hands large fills to its global thread pool and waits for them.
+// A pool thread that has sat idle ends, and a new one is made for the next such fill:
+// where no thread can be made (the process limit reached) the fill never happens and the
+// window freezes for good. So the pool gets one thread, made now, that never ends.
+static void KeepOnePaintingThread()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(-1);
+    pool->start([] {});
+}
+
 PlatformScope::PlatformScope(int argc, char** argv) : m_argc(argc)
 {
     HoldClosedStandardFiles();
@@ -83,6 +96,7 @@ PlatformScope::PlatformScope(int argc, char** argv) : m_argc(argc)
         StartToolkit(m_argc, argv);
         m_ownsToolkit = true;
     }
+    KeepOnePaintingThread();
     QApplication::setQuitOnLastWindowClosed(false);
     Application = new TApplication;
     RequireDerivedFormResource = false;

@@ -1,0 +1,83 @@
+#!/bin/bash
+# With the system's process limit reached, the program can start neither a player nor a
+# thread: the gong's failure is reported, and the window still paints and answers.
+. "$(dirname "$0")/lib.sh"
+
+# The limit binds no root process, so the program runs as another user, whose processes
+# this test alone may take up.
+[ "$(id -u)" -eq 0 ] || { log "needs root to run the program as another user"; exit 77; }
+user=nobody
+uid=$(id -u "$user") || fail "no user $user"
+[ -z "$(ps -u "$uid" --no-headers -o pid)" ] || fail "$user already runs processes"
+as_user=(setpriv --reuid="$uid" --regid="$(id -g "$user")" --clear-groups)
+tasks_of_user() { ps -L -u "$uid" --no-headers | wc -l; }
+
+LIMIT=48
+SLEEPERS=()
+FILLER=
+stop_sleepers()
+{
+    [ -z "$FILLER" ] || { kill "$FILLER" && wait "$FILLER"; } 2>/dev/null
+    [ ${#SLEEPERS[@]} -eq 0 ] || kill "${SLEEPERS[@]}" 2>/dev/null
+}
+trap 'rc=$?; stop_sleepers; (exit $rc); e2e_cleanup' EXIT
+
+e2e_start_x 1280x1024x24
+chmod 755 "$E2E_TMP"
+chown "$uid" "$XDG_RUNTIME_DIR"
+calls=$E2E_TMP/calls
+make_recorder "$E2E_TMP/bin/paplay" "$calls"
+chmod 777 "$calls"
+# A copy the other user may run wherever the build lies.
+install -m 755 -D "$E2E_BIN" "$E2E_TMP/app/Krovatel"
+
+PATH=$E2E_TMP/bin:$PATH app_start "$E2E_TMP/stdout" faketime -f '+0 x200' \
+    prlimit --nproc=$LIMIT:$LIMIT "${as_user[@]}" env HOME="$E2E_TMP" "$E2E_TMP/app/Krovatel"
+find_main_window
+main=$MAIN
+pid=$MAIN_PID
+
+# The other processes of the user take up every place the limit leaves, and keep them:
+# whatever thread of the program ends, its place is taken at once.
+fill_up()
+{
+    local missing
+    missing=$((LIMIT - $(tasks_of_user)))
+    while [ "$missing" -gt 0 ]; do
+        "${as_user[@]}" sleep 600 &
+        SLEEPERS+=($!)
+        missing=$((missing - 1))
+    done
+}
+# Reached when a process of the user under the same limit cannot make another.
+limit_reached() { fill_up; ! prlimit --nproc=$LIMIT:$LIMIT "${as_user[@]}" sh -c 'true & wait $!' 2>/dev/null; }
+wait_until 20 limit_reached || fail "the user's processes did not reach the limit"
+(trap 'stop_sleepers; exit' TERM; while sleep 0.05; do fill_up; done) &
+FILLER=$!
+log "$(tasks_of_user) processes and threads of $user, the limit is $LIMIT"
+
+click_in_window "$main" 197 172
+next_alert "$pid" "$main" 90 || fail "no window at the end of the work period"
+[ "$ALERT_NAME" = Krovatel ] || fail "the first window was '$ALERT_NAME', expected the failure report"
+answer_alert Return "$pid"
+for want in Pomodoro Break; do
+    next_alert "$pid" "$main" 20 || fail "no '$want' alert after the failure report: the window froze"
+    [ "$ALERT_NAME" = "$want" ] || fail "the alert was '$ALERT_NAME', expected $want"
+    answer_alert Return "$pid"
+done
+[ -z "$(calls_in "$calls")" ] || fail "a player was started in spite of the limit"
+
+# Stopped, so that no tick brings the break's tab back; then each tab chosen by hand is
+# painted: the page control's area differs from tab to tab.
+click_in_window "$main" 197 172
+digests=()
+for x in 60 160 240 340; do
+    click_in_window "$main" "$x" 10
+    digests+=("$(settled_digest "$main" 0 0 412 96)") || fail "no picture of the tabs"
+done
+[ "$(printf '%s\n' "${digests[@]}" | sort -u | wc -l)" -eq 4 ] || fail "the tabs did not all paint"
+
+close_by_frame "$main" || fail "the main window does not take the focus"
+app_wait_exit 10 || fail "the program does not end: frozen"
+[ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"
+log "failure reported, alerts shown, every tab painted, status 0, all at the process limit"
