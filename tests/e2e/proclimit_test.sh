@@ -3,24 +3,33 @@
 # thread: the gong's failure is reported, and the window still paints and answers.
 . "$(dirname "$0")/lib.sh"
 
-# The limit binds no root process, so the program runs as another user, whose processes
-# this test alone may take up.
+# The limit binds no root process, so the program runs as another user: an id of its own
+# that no one else uses (no account needed), whose processes this test alone takes up.
 [ "$(id -u)" -eq 0 ] || { log "needs root to run the program as another user"; exit 77; }
-user=nobody
-uid=$(id -u "$user") || fail "no user $user"
-[ -z "$(ps -u "$uid" --no-headers -o pid)" ] || fail "$user already runs processes"
-as_user=(setpriv --reuid="$uid" --regid="$(id -g "$user")" --clear-groups)
+for _ in $(seq 20); do
+    uid=$((3000000 + RANDOM * 32 + RANDOM % 32))
+    ! getent passwd "$uid" >/dev/null && [ -z "$(ps -u "$uid" --no-headers -o pid)" ] && break
+done
+as_user=(setpriv --reuid="$uid" --regid="$uid" --clear-groups)
 tasks_of_user() { ps -L -u "$uid" --no-headers | wc -l; }
 
 LIMIT=48
-SLEEPERS=()
 FILLER=
-stop_sleepers()
+# Every process of the user is this test's own: all go when it ends.
+stop_user()
 {
-    [ -z "$FILLER" ] || { kill "$FILLER" && wait "$FILLER"; } 2>/dev/null
-    [ ${#SLEEPERS[@]} -eq 0 ] || kill "${SLEEPERS[@]}" 2>/dev/null
+    # The filler stops, and collects what it started once it is gone.
+    touch "$E2E_TMP/stop-filling"
+    local pids
+    for _ in $(seq 50); do
+        pids=$(ps -u "$uid" --no-headers -o pid=,stat= | awk '$2 !~ /^Z/ {print $1}')
+        [ -n "$pids" ] || break
+        kill -KILL $pids
+        sleep 0.1
+    done
+    [ -z "$FILLER" ] || wait "$FILLER"
 }
-trap 'rc=$?; stop_sleepers; (exit $rc); e2e_cleanup' EXIT
+trap 'rc=$?; stop_user 2>/dev/null; (exit $rc); e2e_cleanup' EXIT
 
 e2e_start_x 1280x1024x24
 chmod 755 "$E2E_TMP"
@@ -45,16 +54,15 @@ fill_up()
     missing=$((LIMIT - $(tasks_of_user)))
     while [ "$missing" -gt 0 ]; do
         "${as_user[@]}" sleep 600 &
-        SLEEPERS+=($!)
         missing=$((missing - 1))
     done
 }
 # Reached when a process of the user under the same limit cannot make another.
 limit_reached() { fill_up; ! prlimit --nproc=$LIMIT:$LIMIT "${as_user[@]}" sh -c 'true & wait $!' 2>/dev/null; }
 wait_until 20 limit_reached || fail "the user's processes did not reach the limit"
-(trap 'stop_sleepers; exit' TERM; while sleep 0.05; do fill_up; done) &
+(while sleep 0.05 && [ ! -e "$E2E_TMP/stop-filling" ]; do fill_up; done; wait) 2>/dev/null &
 FILLER=$!
-log "$(tasks_of_user) processes and threads of $user, the limit is $LIMIT"
+log "$(tasks_of_user) processes and threads of user $uid, the limit is $LIMIT"
 
 click_in_window "$main" 197 172
 next_alert "$pid" "$main" 90 || fail "no window at the end of the work period"
