@@ -15,21 +15,23 @@ tasks_of_user() { ps -L -u "$uid" --no-headers | wc -l; }
 
 LIMIT=48
 FILLER=
-# Every process of the user is this test's own: all go when it ends.
-stop_user()
+# The filler stops, and collects what it started once that is gone: every process of the
+# user but those named in "$@".
+stop_filling()
 {
-    # The filler stops, and collects what it started once it is gone.
     touch "$E2E_TMP/stop-filling"
-    local pids
+    local pids keep=" $* "
     for _ in $(seq 50); do
-        pids=$(ps -u "$uid" --no-headers -o pid=,stat= | awk '$2 !~ /^Z/ {print $1}')
+        pids=$(ps -u "$uid" --no-headers -o pid=,stat= | awk '$2 !~ /^Z/ {print $1}' |
+            while read -r p; do [[ $keep == *" $p "* ]] || echo "$p"; done)
         [ -n "$pids" ] || break
         kill -KILL $pids
         sleep 0.1
     done
     [ -z "$FILLER" ] || wait "$FILLER"
+    FILLER=
 }
-trap 'rc=$?; stop_user 2>/dev/null; (exit $rc); e2e_cleanup' EXIT
+trap 'rc=$?; stop_filling 2>/dev/null; (exit $rc); e2e_cleanup' EXIT
 
 e2e_start_x 1280x1024x24
 chmod 755 "$E2E_TMP"
@@ -85,6 +87,8 @@ for x in 60 160 240 340; do
 done
 [ "$(printf '%s\n' "${digests[@]}" | sort -u | wc -l)" -eq 4 ] || fail "the tabs did not all paint"
 
+# Room again, for whatever the program's ending may need (a leak checker's thread, say).
+stop_filling "$pid" 2>/dev/null
 close_by_frame "$main" || fail "the main window does not take the focus"
 app_wait_exit 10 || fail "the program does not end: frozen"
 [ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"
