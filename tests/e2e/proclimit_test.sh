@@ -49,20 +49,22 @@ main=$MAIN
 pid=$MAIN_PID
 
 # The other processes of the user take up every place the limit leaves, and keep them:
-# whatever thread of the program ends, its place is taken at once.
+# whatever thread of the program ends, its place is taken at once. The user's processes
+# are the program's threads and the sleepers, which sleep on until the test ends.
+SLEEPING=0
 fill_up()
 {
-    local missing
-    missing=$((LIMIT - $(tasks_of_user)))
-    while [ "$missing" -gt 0 ]; do
+    local threads
+    threads=$(awk '/^Threads:/ {print $2}' "/proc/$pid/status") || return
+    while [ $((SLEEPING + threads)) -lt "$LIMIT" ]; do
         "${as_user[@]}" sleep 600 &
-        missing=$((missing - 1))
+        SLEEPING=$((SLEEPING + 1))
     done
 }
 # Reached when a process of the user under the same limit cannot make another.
 limit_reached() { fill_up; ! prlimit --nproc=$LIMIT:$LIMIT "${as_user[@]}" sh -c 'true & wait $!' 2>/dev/null; }
 wait_until 20 limit_reached || fail "the user's processes did not reach the limit"
-(while sleep 0.05 && [ ! -e "$E2E_TMP/stop-filling" ]; do fill_up; done; wait) 2>/dev/null &
+(while sleep 0.2 && [ ! -e "$E2E_TMP/stop-filling" ]; do fill_up; done; wait) 2>/dev/null &
 FILLER=$!
 log "$(tasks_of_user) processes and threads of user $uid, the limit is $LIMIT"
 
