@@ -4,9 +4,13 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QThreadPool>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "fonts.h"
 #include "forms.h"
@@ -30,16 +34,72 @@ static void HoldClosedStandardFiles()
     }
 }
 
+// Without a display the toolkit tells it in three messages, advises reinstalling and
+// aborts, leaving a core. While the toolkit starts, its complaint about the display is
+// turned into one line of ours and status 1; any other message passes unchanged.
+namespace {
+
+QtMessageHandler g_toolkitHandler = nullptr;
+const char* g_programName = "";
+bool g_noDisplay = false;
+std::string g_display;
+
+void ToolkitStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    static const QString noConnection = QStringLiteral("could not connect to display");
+    if (!g_noDisplay && message.startsWith(noConnection)) {
+        g_noDisplay = true;
+        g_display = message.mid(noConnection.size()).trimmed().toStdString();
+        return;
+    }
+    if (!g_noDisplay) {
+        g_toolkitHandler(type, context, message);
+        return;
+    }
+    if (type != QtFatalMsg)
+        return;  // the rest of the same story
+    if (!g_display.empty())
+        std::fprintf(stderr, "%s: cannot open the X display \"%s\"\n", g_programName, g_display.c_str());
+    else
+        std::fprintf(stderr, "%s: no X display (DISPLAY is %s)\n", g_programName,
+                     std::getenv("DISPLAY") ? "empty" : "not set");
+    _exit(1);
+}
+
+void StartToolkit(int& argc, char** argv)
+{
+    const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
+    g_programName = slash ? slash + 1 : argc > 0 ? argv[0] : "";
+    g_toolkitHandler = qInstallMessageHandler(ToolkitStartMessage);
+    new QApplication(argc, argv);
+    qInstallMessageHandler(g_toolkitHandler);
+}
+
+}  // namespace
+
+// The toolkit's painting hands large fills to its global thread pool and waits for them.
+// A pool thread that has sat idle ends, and a new one is made for the next such fill:
+// where no thread can be made (the process limit reached) the fill never happens and the
+// window freezes for good. So the pool gets one thread, made now, that never ends.
+static void KeepOnePaintingThread()
+{
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(-1);
+    pool->start([] {});
+}
+
 PlatformScope::PlatformScope(int argc, char** argv) : m_argc(argc)
 {
     HoldClosedStandardFiles();
     // A reader of standard output that went away must give a write error, not end us.
     std::signal(SIGPIPE, SIG_IGN);
     if (!QCoreApplication::instance()) {
-        new QApplication(m_argc, argv);
+        StartToolkit(m_argc, argv);
         m_ownsToolkit = true;
     }
     UseDefaultFont();
+    KeepOnePaintingThread();
     QApplication::setQuitOnLastWindowClosed(false);
     IgnoreRepeatedButtonKeys();
     Application = new TApplication;

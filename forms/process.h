@@ -14,9 +14,10 @@ public:
     void SetExecutable(const std::string& Value) { m_executable = Value; }
     std::vector<std::string>& Parameters() { return m_parameters; }
     // Starts Executable with exactly Parameters (no shell, no word splitting); the child
-    // inherits environment, working directory and standard streams, is never waited for,
-    // never becomes a zombie of ours, and outlives this process. Returns once the child
-    // exists; raises EProcess when it cannot be started.
+    // inherits environment, working directory and the standard streams (no other
+    // descriptor), is never waited for, is collected by the event loop once it ends, and
+    // outlives this process. Returns once the child exists; raises EProcess when it
+    // cannot be started.
     void Execute();
 
 private:

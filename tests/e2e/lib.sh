@@ -26,7 +26,7 @@ unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVER
 export XDG_RUNTIME_DIR=$E2E_TMP/runtime
 export XDG_CONFIG_HOME=$E2E_TMP/config
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
-ulimit -c 0
+ulimit -S -c 0
 
 log() { echo "# $*"; }
 

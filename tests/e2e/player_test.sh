@@ -1,35 +1,70 @@
 #!/bin/bash
-# The gong's player is the program's business only until it starts: it never lingers
-# as the program's zombie, and it plays on after the program has been closed.
+# The gong's player gets exactly the sound file's path; a player that has ended is
+# collected while the program runs, never left as its zombie; and a player still
+# playing when the program is closed plays on to its end.
 . "$(dirname "$0")/lib.sh"
 
 e2e_start_x 1280x1024x24
 
-# A player that plays for three real seconds (the program's sped-up clock is not its).
-mkdir -p "$E2E_TMP/bin"
+# A player that plays until it is let go (the program's sped-up clock is not its own).
+mkdir -p "$E2E_TMP/bin" "$E2E_TMP/players"
 cat >"$E2E_TMP/bin/paplay" <<PLAYER
 #!/bin/bash
-echo \$\$ >"$E2E_TMP/player.pid"
-env -u LD_PRELOAD sleep 3
-echo done >"$E2E_TMP/player.done"
+me=$E2E_TMP/players/\$\$
+printf '%s\0' "\$@" >"\$me.args"
+for i in \$(seq 300); do
+    [ -e "$E2E_TMP/release" ] && break
+    env -u LD_PRELOAD sleep 0.1
+done
+echo done >"\$me.done"
 PLAYER
 chmod +x "$E2E_TMP/bin/paplay"
+gong=$(dirname "$E2E_BIN")/./Gong.wav
+printf '%s\0' "$gong" >"$E2E_TMP/expected-args"
+
+players() { find "$E2E_TMP/players" -name '*.args' | sort; }
+zombies_of() { ps -o stat= --ppid "$1" | grep -c '^Z'; }
 
 PATH=$E2E_TMP/bin:$PATH app_start "$E2E_TMP/stdout" faketime -f '+0 x200' "$E2E_BIN"
 find_main_window
 main=$MAIN
 pid=$MAIN_PID
 
-click_in_window "$main" 197 172
-next_alert "$pid" "$main" 90 || fail "no alert at the end of the work period"
-[ "$ALERT_NAME" = Pomodoro ] || fail "first alert was '$ALERT_NAME'"
-wait_until 10 test -s "$E2E_TMP/player.pid" || fail "no player was started"
-player=$(cat "$E2E_TMP/player.pid")
-running "$player" || fail "the player is not running"
-[ "$(ps -o ppid= -p "$player" | tr -d ' ')" != "$pid" ] || fail "the player is the program's own child"
-zombies=$(ps -o stat= --ppid "$pid" | grep -c '^Z')
-[ "$zombies" -eq 0 ] || fail "$zombies zombie children of the program"
+# Runs the work period to its gong; the player's pid goes to PLAYER.
+gong_with_alert()
+{
+    next_alert "$pid" "$main" 90 || fail "no alert at the end of the work period"
+    [ "$ALERT_NAME" = Pomodoro ] || fail "the alert was '$ALERT_NAME', expected Pomodoro"
+    local want=$1 args
+    wait_until 10 eval '[ "$(players | wc -l)" -eq "$want" ]' || fail "$(players | wc -l) players, expected $want"
+    # The new one is the one that has not ended.
+    for args in $(players); do
+        [ -e "${args%.args}.done" ] || break
+    done
+    cmp -s "$args" "$E2E_TMP/expected-args" ||
+        fail "player called with: $(tr '\0' '|' <"$args"), expected: $gong|"
+    PLAYER=$(basename "$args" .args)
+    running "$PLAYER" || fail "the player is not running"
+}
 
+click_in_window "$main" 197 172
+gong_with_alert 1
+# It ends while the alert is still open: collected there, by the alert's own loop.
+touch "$E2E_TMP/release"
+wait_until 10 test -e "$E2E_TMP/players/$PLAYER.done" || fail "the first player did not end"
+wait_until 10 eval '! ps -p "$PLAYER" >/dev/null' || fail "the ended player stays in the process table"
+[ "$(zombies_of "$pid")" -eq 0 ] || fail "$(zombies_of "$pid") zombie children of the program"
+rm "$E2E_TMP/release"
+
+answer_alert Return "$pid"
+next_alert "$pid" "$main" 10 || fail "no short-break alert"
+answer_alert Return "$pid"
+next_alert "$pid" "$main" 30 || fail "no end-of-break alert"
+[ "$ALERT_NAME" = "Stop break" ] || fail "the alert was '$ALERT_NAME', expected Stop break"
+answer_alert Return "$pid"
+
+# The second one is still playing when the program is closed.
+gong_with_alert 2
 answer_alert Return "$pid"
 next_alert "$pid" "$main" 10 || fail "no short-break alert"
 answer_alert Return "$pid"
@@ -37,6 +72,7 @@ close_by_frame "$main" || fail "could not close the main window"
 app_wait_exit 10 || fail "the program did not end"
 [ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"
 
-running "$player" || [ -e "$E2E_TMP/player.done" ] || fail "the player was stopped with the program"
-wait_until 10 test -e "$E2E_TMP/player.done" || fail "the player did not play to its end"
-log "the player ran apart from the program and played on after it closed"
+running "$PLAYER" || fail "the player was stopped with the program"
+touch "$E2E_TMP/release"
+wait_until 10 test -e "$E2E_TMP/players/$PLAYER.done" || fail "the player did not play to its end"
+log "two players with the right argument; the first collected, the second played on after the program"

@@ -3,6 +3,11 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <spawn.h>
+// This glibc's header forgets to declare its functions as C ones.
+extern "C" {
+#include <sys/pidfd.h>
+}
 #include <unistd.h>
 
 #include <QApplication>
@@ -12,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -27,19 +33,30 @@
 
 namespace support {
 
-std::atomic<bool> RefuseFork{false};
+std::atomic<bool> RefuseSpawn{false};
+std::atomic<bool> RefusePidfd{false};
 int TickCount = 0;
 
 }  // namespace support
 
-extern "C" pid_t fork(void)
+// glibc's posix_spawn makes its child without fork, so the refusal is made here.
+extern "C" int posix_spawn(pid_t* pid, const char* path, const posix_spawn_file_actions_t* actions,
+                           const posix_spawnattr_t* attributes, char* const argv[], char* const envp[])
 {
-    if (support::RefuseFork) {
-        errno = EAGAIN;
+    if (support::RefuseSpawn)
+        return EAGAIN;
+    static auto real = reinterpret_cast<decltype(&posix_spawn)>(dlsym(RTLD_NEXT, "posix_spawn"));
+    return real(pid, path, actions, attributes, argv, envp);
+}
+
+extern "C" int pidfd_open(pid_t pid, unsigned int flags) noexcept
+{
+    if (support::RefusePidfd) {
+        errno = ENOSYS;
         return -1;
     }
-    static auto real = reinterpret_cast<pid_t (*)()>(dlsym(RTLD_NEXT, "fork"));
-    return real();
+    static auto real = reinterpret_cast<decltype(&pidfd_open)>(dlsym(RTLD_NEXT, "pidfd_open"));
+    return real(pid, flags);
 }
 
 namespace support {
@@ -254,7 +271,7 @@ std::string StdoutCapture::Take()
     return taken;
 }
 
-FakeProgram::FakeProgram(const std::string& name)
+FakeProgram::FakeProgram(const std::string& name, const std::string& Then)
 {
     char pattern[] = "/tmp/krovatel-fake-XXXXXX";
     if (!mkdtemp(pattern))
@@ -262,11 +279,14 @@ FakeProgram::FakeProgram(const std::string& name)
     m_dir = pattern;
     const std::string script = m_dir + "/" + name;
     std::ofstream(script) << "#!/bin/sh\n"
-                             "f=$(mktemp '"
-                          << m_dir << "/call.XXXXXX')\n"
-                                      "{ printf '%s\\0' \"$#\"; printf '%s\\0' \"$@\"; } > \"$f.part\"\n"
-                                      "mv \"$f.part\" \"$f.call\"\n"
-                                      "rm -f \"$f\"\n";
+                             "dir='"
+                          << m_dir
+                          << "'\n"
+                             "f=$(mktemp \"$dir/call.XXXXXX\")\n"
+                             "{ printf '%s\\0' \"$#\"; printf '%s\\0' \"$@\"; } > \"$f.part\"\n"
+                             "mv \"$f.part\" \"$f.call\"\n"
+                             "rm -f \"$f\"\n"
+                          << Then << "\n";
     chmod(script.c_str(), 0755);
     const char* path = std::getenv("PATH");
     m_savedPath = path ? path : "/usr/bin:/bin";
@@ -329,9 +349,10 @@ void Press(forms::TControl* Button)
     QTest::mouseClick(Button->Widget(), Qt::LeftButton);
 }
 
-int ZombieChildren()
+// The state of each child of this process, one letter each (R, S, Z, ...).
+static std::string ChildStates()
 {
-    int zombies = 0;
+    std::string states;
     const pid_t self = getpid();
     DIR* proc = opendir("/proc");
     while (dirent* entry = proc ? readdir(proc) : nullptr) {
@@ -346,12 +367,23 @@ int ZombieChildren()
         char state = 0;
         pid_t parent = 0;
         rest >> state >> parent;
-        if (parent == self && state == 'Z')
-            ++zombies;
+        if (parent == self)
+            states += state;
     }
     if (proc)
         closedir(proc);
-    return zombies;
+    return states;
+}
+
+int ZombieChildren()
+{
+    const std::string states = ChildStates();
+    return static_cast<int>(std::count(states.begin(), states.end(), 'Z'));
+}
+
+int Children()
+{
+    return static_cast<int>(ChildStates().size());
 }
 
 }  // namespace support

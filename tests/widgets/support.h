@@ -17,8 +17,10 @@ class QWidget;
 
 namespace support {
 
-// Makes fork fail, as when the system refuses a new process.
-extern std::atomic<bool> RefuseFork;
+// Makes starting a program fail, as when the system refuses a new process.
+extern std::atomic<bool> RefuseSpawn;
+// Makes process descriptors unavailable, as on a kernel without them.
+extern std::atomic<bool> RefusePidfd;
 
 // The countdown state as it is when the program is loaded, before its start-up.
 void LoadCountdownState();
@@ -80,10 +82,11 @@ private:
     std::string m_data;
 };
 
-// A program that records each start with its arguments, first on PATH.
+// A program that records each start with its arguments, first on PATH; then it runs
+// the shell lines Then, if any (the folder is $dir, the call's record $f.call).
 class FakeProgram {
 public:
-    explicit FakeProgram(const std::string& name);
+    explicit FakeProgram(const std::string& name, const std::string& Then = "");
     ~FakeProgram();
     const std::string& Dir() const { return m_dir; }
     // The calls so far, each its argument list; waits up to WaitMs for at least Expected.
@@ -102,5 +105,7 @@ void Press(forms::TControl* Button);
 
 // Children of this process that ended and were never collected.
 int ZombieChildren();
+// Children of this process, running or ended.
+int Children();
 
 }  // namespace support
