@@ -28,13 +28,28 @@ static void HoldClosedStandardFiles()
     }
 }
 
+// Qt sends a repaint through shared memory where the X server offers it, and then waits
+// for the server to answer each time: for a window this small, sending the pixels in the
+// request costs less and wakes us a third as often. Any X server takes them so. The
+// user's own choice stands, and what we start gets the environment as the user left it.
+static void CreateToolkit(int& argc, char** argv)
+{
+    static const char shm[] = "QT_XCB_NO_MITSHM";
+    const bool userChose = qEnvironmentVariableIsSet(shm);
+    if (!userChose)
+        qputenv(shm, "1");
+    new QApplication(argc, argv);
+    if (!userChose)
+        qunsetenv(shm);
+}
+
 PlatformScope::PlatformScope(int argc, char** argv) : m_argc(argc)
 {
     HoldClosedStandardFiles();
     // A reader of standard output that went away must give a write error, not end us.
     std::signal(SIGPIPE, SIG_IGN);
     if (!QCoreApplication::instance()) {
-        new QApplication(m_argc, argv);
+        CreateToolkit(m_argc, argv);
         m_ownsToolkit = true;
     }
     QApplication::setQuitOnLastWindowClosed(false);
