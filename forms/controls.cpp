@@ -43,7 +43,7 @@ bool SameShape(const std::string& a, const std::string& b)
     return true;
 }
 
-// Whether any digit may stand in any digit place of Text without changing its width:
+// Whether any digit may stand in any digit place of the text without changing its width:
 // every digit has the same advance, and every pair of neighbours that holds a digit
 // (the only place kerning can make a difference) is as wide whatever digits it holds.
 bool DigitsInterchangeable(const QFont& font, const QString& text)

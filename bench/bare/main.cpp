@@ -18,7 +18,8 @@ int left = 1500;
 void BareTick()
 {
     left = left > 0 ? left - 1 : 1500;
-    countdown->setText(QStringLiteral("00:%1:%2").arg(left / 60, 2, 10, QChar('0')).arg(left % 60, 2, 10, QChar('0')));
+    const QChar zero('0');
+    countdown->setText(QStringLiteral("00:%1:%2").arg(left / 60, 2, 10, zero).arg(left % 60, 2, 10, zero));
 }
 
 QLabel* Label(const QString& text, QWidget* parent, int x, int y)

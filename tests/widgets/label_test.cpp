@@ -51,11 +51,13 @@ TEST_F(ProgramTest, AnAutoSizedLabelFitsEachNewTextAndReadsItBack)
         s.label->SetCaption(s.caption);
         EXPECT_EQ(s.label->Caption(), s.caption);
         EXPECT_EQ(static_cast<QLabel*>(s.label->Widget())->text().toStdString(), s.caption);
-        EXPECT_EQ(s.label->Widget()->size(), FreshSize(s.label, s.caption)) << s.label->Name() << " " << s.caption;
+        EXPECT_EQ(s.label->Widget()->size(), FreshSize(s.label, s.caption))
+            << s.label->Name() << " " << s.caption;
         EXPECT_EQ(s.label->Widget()->pos(), place) << s.label->Name();
     }
     // The sizes above must have differed, or the table proves nothing.
-    EXPECT_LT(FreshSize(Form1->Label1, "Pomodori: 9").width(), FreshSize(Form1->Label1, "Pomodori: 10").width());
+    EXPECT_LT(FreshSize(Form1->Label1, "Pomodori: 9").width(),
+              FreshSize(Form1->Label1, "Pomodori: 10").width());
     EXPECT_LT(FreshSize(Form1->Ltime, "00:00").width(), FreshSize(Form1->Ltime, "00:00:00").width());
 }
 
@@ -91,9 +93,9 @@ TEST_F(ProgramTest, ANewCountdownTextRepaintsNothingBeneathItsPage)
     QWidget* label = Form1->Ltime->Widget();
     QWidget* page = Form1->TabProd->Widget();
     PaintCounter counter;
-    const QWidget* beneath[] = {Form1->Widget(), Form1->PageControl1->Widget(), page->parentWidget()};
-    for (const QWidget* w : beneath)
-        counter.Watch(const_cast<QWidget*>(w));
+    QWidget* const beneath[] = {Form1->Widget(), Form1->PageControl1->Widget(), page->parentWidget()};
+    for (QWidget* w : beneath)
+        counter.Watch(w);
     counter.Watch(label);
     for (const char* text : {"00:24:59", "00:24:58", "11:11:11"}) {
         QCoreApplication::processEvents();
@@ -102,8 +104,8 @@ TEST_F(ProgramTest, ANewCountdownTextRepaintsNothingBeneathItsPage)
         for (int i = 0; i < 500 && counter.Paints(label) == 0; ++i)
             QTest::qWait(10);
         EXPECT_GT(counter.Paints(label), 0) << text;
-        for (const QWidget* w : beneath)
-            EXPECT_EQ(counter.Paints(const_cast<QWidget*>(w)), 0) << w->metaObject()->className() << " " << text;
+        for (QWidget* w : beneath)
+            EXPECT_EQ(counter.Paints(w), 0) << w->metaObject()->className() << " " << text;
     }
 }
 
