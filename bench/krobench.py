@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Measures Krovatel against a bare Qt window on the X server that bench/run started.
+"""Measures Krovatel against a bare Qt window of the same layout on the X server that
+bench/run started.
 
-Start-up time and memory side by side with the bare window, CPU per tick over an hour
-of ticks, CPU while paused, and memory and descriptors after one cycle and after a day.
-Clocks are sped up with libfaketime; ticks are counted by the program itself, through
-the alerts it raises at known tick numbers.
+Start-up time and memory side by side with the bare window; CPU and wake-ups per tick of
+both side by side at real speed; instructions per tick under callgrind; CPU while paused;
+memory and descriptors after one cycle and after a day. Only the pause and the day speed
+the clock up with libfaketime: its clock reads would inflate a tick. Over the day, ticks
+are counted by the program itself, through the alerts it raises at known tick numbers.
 """
 import argparse
 import datetime
@@ -25,7 +27,6 @@ SHORT_TICKS = 300
 LONG_TICKS = 600
 CYCLES_PER_LONG = 4
 DAY_TICKS = 86400
-HOUR_CYCLES = 2     # ends on the tick 3602: an hour of ticks, closed by an alert
 
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 MIB = 1024.0
@@ -66,7 +67,7 @@ class Program:
 
     started = 0
 
-    def __init__(self, exe, args, speed=None, argv=()):
+    def __init__(self, exe, args, speed=None, argv=(), wrapper=()):
         self.exe = exe
         env = dict(os.environ)
         env["PATH"] = args.fakebin + os.pathsep + env.get("PATH", "")
@@ -84,7 +85,7 @@ class Program:
         self.out_path = os.path.join(args.tmp, "out-%d" % n)
         self.err_path = os.path.join(args.tmp, "err-%d" % n)
         with open(self.out_path, "wb") as out, open(self.err_path, "wb") as err:
-            self.proc = subprocess.Popen([exe, *argv], stdout=out, stderr=err, stdin=subprocess.DEVNULL,
+            self.proc = subprocess.Popen([*wrapper, exe, *argv], stdout=out, stderr=err, stdin=subprocess.DEVNULL,
                                          env=env, cwd=args.tmp)
         self.pid = self.proc.pid
         self.window = None
@@ -136,6 +137,21 @@ class Program:
                 pass
         return total / 1e6
 
+    def per_thread(self):
+        """Per live thread: time on a CPU in ms, and voluntary context switches (how often
+        it slept and woke)."""
+        threads = {}
+        for task in os.listdir("/proc/%d/task" % self.pid):
+            try:
+                with open("/proc/%d/task/%s/schedstat" % (self.pid, task)) as f:
+                    cpu = int(f.read().split()[0]) / 1e6
+                with open("/proc/%d/task/%s/status" % (self.pid, task)) as f:
+                    woke = next(int(line.split()[1]) for line in f if line.startswith("voluntary_ctxt_switches:"))
+                threads[task] = (cpu, woke)
+            except FileNotFoundError:
+                pass
+        return threads
+
     def fds(self):
         return len(os.listdir("/proc/%d/fd" % self.pid))
 
@@ -143,11 +159,15 @@ class Program:
         with open(self.out_path, "rb") as f:
             return f.read().count(b"\a")
 
+    def own_windows(self):
+        # Both programs may show a main window of that title at the same time.
+        return xdotool("search", "--all", "--onlyvisible", "--pid", str(self.pid), "--name", MAIN_TITLE)
+
     def wait_window(self, timeout=20.0):
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             self.check_alive()
-            ids = visible(MAIN_TITLE)
+            ids = self.own_windows()
             if ids:
                 self.window = ids[0]
                 return
@@ -161,7 +181,7 @@ class Program:
         while self.presses() == before:
             self.check_alive()
             if time.monotonic() > end:
-                raise BenchError("a click on Start/Stop was not taken")
+                raise BenchError("a click on Start/Stop of %s was not taken" % self.exe)
             time.sleep(0.002)
 
     def stop(self):
@@ -174,7 +194,7 @@ class Program:
                 self.proc.wait()
         # The next run must not find this one's window.
         end = time.monotonic() + 5
-        while visible(MAIN_TITLE) and time.monotonic() < end:
+        while self.own_windows() and time.monotonic() < end:
             time.sleep(0.01)
 
 
@@ -318,43 +338,103 @@ class Alerts:
         return self.ticks / self.running_s / self.speed if self.running_s else 0.0
 
 
-def measure_hour(args):
-    prog = Program(args.krovatel, args, args.tick_speed)
+def measure_ticks(args, first):
+    """Both programs side by side at real speed, each started with its Start/Stop button:
+    CPU of all threads and their wake-ups over the same number of one-second ticks, read
+    half a second after a tick, far from the ticks and long before any alert."""
+    order = [("krovatel", args.krovatel), ("bare", args.bare)]
+    if first == "bare":
+        order.reverse()
+    progs = {}
     try:
-        prog.wait_window()
+        for name, exe in order:
+            progs[name] = Program(exe, args)
+        for x, (name, _) in zip((40, 640), order):
+            progs[name].wait_window()
+            # Apart, so that a click meant for one cannot land on the other.
+            xdotool("windowmove", "--sync", progs[name].window, str(x), "40")
         time.sleep(args.settle)
-        alerts = Alerts(prog, args.tick_speed)
-        cpu0 = prog.cpu_ms()
-        start = time.monotonic()
-        prog.press()
-        marks = {}
-        for k in range(1, HOUR_CYCLES + 1):
-            last = k == HOUR_CYCLES
-            start = alerts.cycle(k, start, (lambda: marks.setdefault("cpu", prog.cpu_ms())) if last else None)
-        return {"ms_per_tick": (marks["cpu"] - cpu0) / alerts.ticks, "ticks": alerts.ticks,
-                "alerts": alerts.answered, "pace": alerts.pace()}
+        started = {}
+        for name, _ in order:
+            progs[name].press()
+            started[name] = time.monotonic()  # the timer's interval began at most now
+        reads = {}
+        for when in (0.5, 0.5 + args.tick_seconds):
+            for name, _ in order:
+                delay = started[name] + when - time.monotonic()
+                if delay < 0:
+                    raise BenchError("the reads of %s came %.0f ms late" % (name, -1000 * delay))
+                time.sleep(delay)
+                prog = progs[name]
+                prog.check_alive()
+                reads.setdefault(name, []).append(prog.per_thread())
+        result = {}
+        for name, (before, after) in reads.items():
+            # A thread of Qt's pool ends after 30 idle seconds: what it did in between is
+            # lost with it (next to nothing), but it must not take its past with it.
+            cpu = sum(c - before.get(t, (0, 0))[0] for t, (c, w) in after.items())
+            woke = sum(w - before.get(t, (0, 0))[1] for t, (c, w) in after.items())
+            result[name] = {"ms_per_tick": cpu / args.tick_seconds, "wakeups_per_s": woke / args.tick_seconds,
+                            "threads": "%d-%d" % (len(before), len(after))}
+        return result
     finally:
-        prog.stop()
+        for prog in progs.values():
+            prog.stop()
 
 
-def measure_bare_tick(args):
-    """The same speed-up, a bare label whose text changes every tick: what any repaint costs."""
-    prog = Program(args.bare, args, args.tick_speed, ("tick",))
+def callgrind_counts(path, tick_function):
+    """Instructions and calls of the tick function in a callgrind dump without compressed names."""
+    instructions, ticks, after_tick_call = None, 0, False
+    with open(path, errors="replace") as f:
+        for line in f:
+            if line.startswith(("summary:", "totals:")):
+                instructions = int(line.split()[1])
+            elif line.startswith("cfn="):
+                after_tick_call = tick_function in line
+            elif line.startswith("calls=") and after_tick_call:
+                ticks += int(line[len("calls="):].split()[0])
+                after_tick_call = False
+    if instructions is None:
+        raise BenchError("no instruction count in " + path)
+    return instructions, ticks
+
+
+def measure_instructions(args, exe, tick_function):
+    """Instructions per tick under callgrind, counted only while the timer runs: a stable
+    measure where CPU times move with whatever else the machine does."""
+    out = os.path.join(args.tmp, "callgrind-%s" % os.path.basename(exe))
+    wrapper = ("valgrind", "--tool=callgrind", "--instr-atstart=no", "--compress-strings=no",
+               "--compress-pos=no", "--callgrind-out-file=" + out + ".%p")
+    prog = Program(exe, args, wrapper=wrapper)
     try:
-        prog.wait_window()
+        prog.wait_window(timeout=180.0)
         time.sleep(args.settle)
-        cpu0, ticks0 = prog.cpu_ms(), prog.presses()
-        time.sleep(args.bare_tick_seconds)
-        cpu1, ticks1 = prog.cpu_ms(), prog.presses()
-        if ticks1 - ticks0 < 100:
-            raise BenchError("the bare window ticked %d times" % (ticks1 - ticks0))
-        return {"ms_per_tick": (cpu1 - cpu0) / (ticks1 - ticks0), "ticks": ticks1 - ticks0}
+        prog.press()
+
+        def control(*opts):
+            subprocess.run(["callgrind_control", *opts, str(prog.pid)], check=True,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+
+        control("--instr=on")
+        # Ten ticks draw every digit once: what is counted then is the steady tick.
+        time.sleep(11.0)
+        control("--zero")
+        time.sleep(args.callgrind_seconds)
+        control("--dump")
+        dumps = sorted((p for p in os.listdir(args.tmp) if p.startswith(os.path.basename(out) + ".%d." % prog.pid)),
+                       key=lambda p: int(p.rsplit(".", 1)[1]))
+        if not dumps:
+            raise BenchError("callgrind wrote no dump for " + exe)
+        instructions, ticks = callgrind_counts(os.path.join(args.tmp, dumps[-1]), tick_function)
+        if ticks < args.callgrind_seconds / 2:
+            raise BenchError("%s ticked %d times under callgrind in %.0f s" % (exe, ticks, args.callgrind_seconds))
+        return {"per_tick": instructions / ticks, "ticks": ticks}
     finally:
         prog.stop()
 
 
 def measure_paused(args, presses):
-    prog = Program(args.krovatel, args, args.tick_speed)
+    prog = Program(args.krovatel, args, args.paused_speed)
     try:
         prog.wait_window()
         time.sleep(args.settle)
@@ -368,7 +448,7 @@ def measure_paused(args, presses):
         cpu0 = prog.cpu_ms()
         time.sleep(args.paused_seconds)
         cpu1 = prog.cpu_ms()
-        faked_minutes = args.paused_seconds * args.tick_speed / 60.0
+        faked_minutes = args.paused_seconds * args.paused_speed / 60.0
         return {"ms": cpu1 - cpu0, "per_min": (cpu1 - cpu0) / faked_minutes}
     finally:
         prog.stop()
@@ -421,7 +501,7 @@ def log(msg):
     print(msg, file=sys.stderr, flush=True)
 
 
-SECTIONS = ("startup", "tick", "paused", "day")
+SECTIONS = ("startup", "tick", "instructions", "paused", "day")
 
 
 def main():
@@ -438,12 +518,13 @@ def main():
     ap.add_argument("--startup-runs", type=int, default=0, help="default: three times --runs")
     ap.add_argument("--day-runs", type=int, default=3)
     ap.add_argument("--only", default=",".join(SECTIONS), help="comma-separated: " + ",".join(SECTIONS))
-    ap.add_argument("--tick-speed", type=int, default=200)
+    ap.add_argument("--tick-seconds", type=int, default=60, help="ticks of each side-by-side run")
+    ap.add_argument("--callgrind-seconds", type=float, default=20.0)
+    ap.add_argument("--paused-speed", type=int, default=200)
     # x2000 is the fastest at which the program keeps pace with its clock (some 85%, as
     # at x1000); at x5000 it falls to half, busy all the time, and the day is no shorter.
     ap.add_argument("--day-speed", type=int, default=2000)
     ap.add_argument("--paused-seconds", type=float, default=3.0)
-    ap.add_argument("--bare-tick-seconds", type=float, default=5.0)
     ap.add_argument("--settle", type=float, default=0.3)
     args = ap.parse_args()
     only = set(args.only.split(","))
@@ -455,7 +536,7 @@ def main():
     runs = args.runs
     startup_runs = args.startup_runs or 3 * runs
 
-    kro, bare, hours, bare_ticks, never, twice, days = [], [], [], [], [], [], []
+    kro, bare, ticks, instructions, never, twice, days = [], [], [], {}, [], [], []
     if "startup" in only:
         watch = MapWatch()
         try:
@@ -472,10 +553,15 @@ def main():
             watch.close()
     if "tick" in only:
         for i in range(runs):
-            hours.append(measure_hour(args))
-            bare_ticks.append(measure_bare_tick(args))
-            log("ticks %d/%d: Krovatel %.3f ms, bare label %.3f ms per tick"
-                % (i + 1, runs, hours[-1]["ms_per_tick"], bare_ticks[-1]["ms_per_tick"]))
+            ticks.append(measure_ticks(args, "krovatel" if i % 2 == 0 else "bare"))
+            k, b = ticks[-1]["krovatel"], ticks[-1]["bare"]
+            log("ticks %d/%d: Krovatel %.3f ms and %.2f wake-ups/s, bare %.3f ms and %.2f wake-ups/s"
+                % (i + 1, runs, k["ms_per_tick"], k["wakeups_per_s"], b["ms_per_tick"], b["wakeups_per_s"]))
+    if "instructions" in only:
+        instructions["krovatel"] = measure_instructions(args, args.krovatel, "TimerMainTimer")
+        instructions["bare"] = measure_instructions(args, args.bare, "BareTick")
+        log("instructions per tick: Krovatel %.0f, bare %.0f"
+            % (instructions["krovatel"]["per_tick"], instructions["bare"]["per_tick"]))
     if "paused" in only:
         for i in range(runs):
             never.append(measure_paused(args, 0))
@@ -511,20 +597,35 @@ def main():
                 % (label, fmt % k, unit, span(kro, fmt, key), fmt % b, unit, span(bare, fmt, key), k / b,
                    "<= %.2f x bare" % target if target else "(for the record)",
                    verdict(k <= target * b) if target else "-"))
-    if hours:
-        t, b = med(hours, "ms_per_tick"), med(bare_ticks, "ms_per_tick")
-        add("| CPU per tick over an hour (%d ticks, %d alerts answered, x%d); bare: its label's text set each tick"
-            " | %.3f ms %s | %.3f ms %s | %.2f | < 0.5 ms | %s |"
-            % (hours[0]["ticks"], hours[0]["alerts"], args.tick_speed, t, span(hours, "%.3f", "ms_per_tick"),
-               b, span(bare_ticks, "%.3f", "ms_per_tick"), t / b, verdict(t < 0.5)))
+    if ticks:
+        # Side by side, both programs share whatever load the machine has: each run's
+        # ratio is the fairer figure, and its median the verdict.
+        for label, key, unit, fmt in (
+                ("CPU per tick at real speed, all threads (%d x %d ticks side by side)"
+                 % (len(ticks), args.tick_seconds), "ms_per_tick", "ms", "%.3f"),
+                ("Wake-ups per second while ticking (voluntary context switches, all threads)",
+                 "wakeups_per_s", "", "%.2f")):
+            k = [r["krovatel"][key] for r in ticks]
+            b = [r["bare"][key] for r in ticks]
+            ratios = [x / y for x, y in zip(k, b)]
+            ratio = statistics.median(ratios)
+            add("| %s | %s%s [%s - %s] | %s%s [%s - %s] | %.2f [%.2f - %.2f] | <= 1.00 x bare | %s |"
+                % (label, fmt % statistics.median(k), " " + unit if unit else "", fmt % min(k), fmt % max(k),
+                   fmt % statistics.median(b), " " + unit if unit else "", fmt % min(b), fmt % max(b),
+                   ratio, min(ratios), max(ratios), verdict(ratio <= 1.0)))
+    if instructions:
+        k, b = instructions["krovatel"], instructions["bare"]
+        add("| Instructions per tick under callgrind (%d and %d ticks) | %.0f | %.0f | %.2f | <= 1.00 x bare | %s |"
+            % (k["ticks"], b["ticks"], k["per_tick"], b["per_tick"], k["per_tick"] / b["per_tick"],
+               verdict(k["per_tick"] <= b["per_tick"])))
     if never:
         # One clock tick of /proc over the whole pause is its resolution: that much is nil.
         resolution = 1000.0 / CLK_TCK
-        faked = args.paused_seconds * args.tick_speed / 60.0
+        faked = args.paused_seconds * args.paused_speed / 60.0
         for label, rows in (("never pressed", never), ("pressed twice", twice)):
             add("| CPU while paused, %s (%.0f faked minutes at x%d) | %.1f ms per faked minute (%.0f ms in all) | | |"
                 " ~0 (<= %.0f ms in all) | %s |"
-                % (label, faked, args.tick_speed, med(rows, "per_min"), med(rows, "ms"), resolution,
+                % (label, faked, args.paused_speed, med(rows, "per_min"), med(rows, "ms"), resolution,
                    verdict(med(rows, "ms") <= resolution)))
     add("")
     if days:
@@ -549,8 +650,6 @@ def main():
                statistics.median(grow), min(grow), max(grow), verdict(all(g == 0 for g in grow))))
         add("")
     paces = []
-    if hours:
-        paces.append("hour runs at x%d: %.0f%%" % (args.tick_speed, 100 * med(hours, "pace")))
     if days:
         paces.append("day runs at x%d: %.0f%%, %.0f s each" % (args.day_speed, 100 * med(days, "pace"),
                                                               med(days, "seconds")))

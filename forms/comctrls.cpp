@@ -1,6 +1,9 @@
 #include "comctrls.h"
 
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -23,9 +26,81 @@ protected:
     }
 };
 
+// A page fills itself with the colour of the pane beneath it when that pane is flat:
+// then a repaint inside the page (a label whose text changes) stops at the page instead
+// of repainting the window, the tab widget and its stack under it.
+class SheetView final : public QWidget {
+public:
+    void SetFill(const QColor& fill)
+    {
+        if (fill == m_fill)
+            return;
+        m_fill = fill;
+        setAttribute(Qt::WA_OpaquePaintEvent, m_fill.isValid());
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (m_fill.isValid())
+            QPainter(this).fillRect(event->rect(), m_fill);
+    }
+
+private:
+    QColor m_fill;  // invalid: transparent, the pane shows through
+};
+
+class PageControlView final : public QTabWidget {
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QTabWidget::showEvent(event);
+        FillPagesLikeThePane();
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTabWidget::resizeEvent(event);
+        if (isVisible())
+            FillPagesLikeThePane();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QTabWidget::changeEvent(event);
+        const auto type = event->type();
+        if (isVisible() && (type == QEvent::StyleChange || type == QEvent::PaletteChange))
+            FillPagesLikeThePane();
+    }
+
+private:
+    // Renders the tab widget alone, without its children, and looks at what it paints
+    // where the pages lie: the style decides, so it is looked at, not assumed.
+    void FillPagesLikeThePane()
+    {
+        QWidget* stack = currentWidget() ? currentWidget()->parentWidget() : nullptr;
+        if (!stack || stack->width() <= 0 || stack->height() <= 0)
+            return;
+        const QRect area = stack->geometry();
+        QImage pane(area.size(), QImage::Format_ARGB32);
+        pane.fill(Qt::transparent);
+        render(&pane, QPoint(), QRegion(area), QWidget::DrawWindowBackground);
+        const QRgb first = pane.pixel(0, 0);
+        bool flat = qAlpha(first) == 255;
+        for (int y = 0; flat && y < pane.height(); ++y) {
+            const auto* line = reinterpret_cast<const QRgb*>(pane.constScanLine(y));
+            for (int x = 0; flat && x < pane.width(); ++x)
+                flat = line[x] == first;
+        }
+        const QColor fill = flat ? QColor::fromRgb(first) : QColor();
+        for (int i = 0; i < count(); ++i)
+            if (auto* sheet = dynamic_cast<SheetView*>(widget(i)))
+                sheet->SetFill(fill);
+    }
+};
+
 }  // namespace
 
-TTabSheet::TTabSheet() : TControl(new QWidget) {}
+TTabSheet::TTabSheet() : TControl(new SheetView) {}
 
 void TTabSheet::Show()
 {
@@ -46,7 +121,7 @@ void TTabSheet::SetProperty(const DescProperty& p, TFormLoader& loader)
     }
 }
 
-TPageControl::TPageControl() : TControl(new QTabWidget) {}
+TPageControl::TPageControl() : TControl(new PageControlView) {}
 
 TTabSheet* TPageControl::ActivePage() const
 {

@@ -2,10 +2,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QSet>
 
 #include "dispatch.h"
 #include "exceptions.h"
@@ -26,6 +28,64 @@ protected:
         QLabel::mouseReleaseEvent(event);
     }
 };
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Same length, and where they differ both have a digit.
+bool SameShape(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && !(IsDigit(a[i]) && IsDigit(b[i])))
+            return false;
+    return true;
+}
+
+// Whether any digit may stand in any digit place of the text without changing its width:
+// every digit has the same advance, and every pair of neighbours that holds a digit
+// (the only place kerning can make a difference) is as wide whatever digits it holds.
+bool DigitsInterchangeable(const QFont& font, const QString& text)
+{
+    const QFontMetricsF metrics(font);
+    const qreal advance = metrics.horizontalAdvance(QLatin1Char('0'));
+    for (char d = '1'; d <= '9'; ++d)
+        if (metrics.horizontalAdvance(QLatin1Char(d)) != advance)
+            return false;
+    QSet<QString> checked;
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        QString pair = text.mid(i, 2);
+        const bool first = IsDigit(pair[0]);
+        const bool second = IsDigit(pair[1]);
+        if (!first && !second)
+            continue;
+        if (first)
+            pair[0] = QLatin1Char('0');
+        if (second)
+            pair[1] = QLatin1Char('0');
+        if (checked.contains(pair))
+            continue;
+        checked.insert(pair);
+        const qreal width = metrics.horizontalAdvance(pair);
+        for (char a = '0'; a <= '9'; ++a) {
+            for (char b = '0'; b <= '9'; ++b) {
+                QString other = pair;
+                if (first)
+                    other[0] = QLatin1Char(a);
+                if (second)
+                    other[1] = QLatin1Char(b);
+                if (metrics.horizontalAdvance(other) != width)
+                    return false;
+                if (!second)
+                    break;
+            }
+            if (!first)
+                break;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -172,7 +232,24 @@ void TLabel::SetCaption(const std::string& Value)
         return;
     m_caption = Value;
     static_cast<QLabel*>(m_widget)->setText(QString::fromStdString(Value));
-    TextMayHaveResized();
+    if (!KeepsItsSize())
+        TextMayHaveResized();
+}
+
+// A countdown changes only its digits every second: measuring each text again would
+// cost more than showing it, and gives the same size when the digits are all as wide.
+bool TLabel::KeepsItsSize()
+{
+    if (!m_autoSize || !m_loaded || !SameShape(m_measured, m_caption))
+        return false;
+    if (m_digits == TDigits::Unknown)
+        m_digits = DigitsInterchangeable(m_widget->font(), QString::fromStdString(m_measured))
+                       ? TDigits::Interchangeable
+                       : TDigits::Varying;
+    if (m_digits != TDigits::Interchangeable)
+        return false;
+    m_measured = m_caption;
+    return true;
 }
 
 void TLabel::Loaded()
@@ -184,8 +261,11 @@ void TLabel::Loaded()
 
 void TLabel::TextMayHaveResized()
 {
-    if (m_autoSize && m_loaded)
-        m_widget->resize(m_widget->sizeHint());  // keeps left and top
+    if (!m_autoSize || !m_loaded)
+        return;
+    m_widget->resize(m_widget->sizeHint());  // keeps left and top
+    m_measured = m_caption;
+    m_digits = TDigits::Unknown;
 }
 
 void TLabel::SetProperty(const DescProperty& p, TFormLoader& loader)

@@ -58,9 +58,14 @@ protected:
     void TextMayHaveResized() override;
 
 private:
+    bool KeepsItsSize();
+
+    enum class TDigits { Unknown, Interchangeable, Varying };
     std::string m_caption;
     bool m_autoSize = true;
     bool m_loaded = false;  // measured once its whole font is known, not per property
+    std::string m_measured;  // the caption it was last sized for
+    TDigits m_digits = TDigits::Unknown;  // in m_measured's places, with the current font
 };
 
 class TButton : public TControl {

@@ -66,13 +66,23 @@ void ToolkitStartMessage(QtMsgType type, const QMessageLogContext& context, cons
     _exit(1);
 }
 
+// Qt sends a repaint through shared memory where the X server offers it, and then waits
+// for the server to answer each time: for a window this small, sending the pixels in the
+// request costs less and wakes us a third as often. Any X server takes them so. The
+// user's own choice stands, and what we start gets the environment as the user left it.
 void StartToolkit(int& argc, char** argv)
 {
     const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
     g_programName = slash ? slash + 1 : argc > 0 ? argv[0] : "";
+    static const char shm[] = "QT_XCB_NO_MITSHM";
+    const bool userChose = qEnvironmentVariableIsSet(shm);
+    if (!userChose)
+        qputenv(shm, "1");
     g_toolkitHandler = qInstallMessageHandler(ToolkitStartMessage);
     new QApplication(argc, argv);
     qInstallMessageHandler(g_toolkitHandler);
+    if (!userChose)
+        qunsetenv(shm);
 }
 
 }  // namespace

@@ -1,0 +1,141 @@
+// Labels that size themselves to their text, and what a new text repaints.
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTest>
+
+#include <map>
+
+#include "Krovatel.h"
+#include "forms/forms.h"
+#include "support.h"
+#include "unit1.h"
+
+using namespace forms;
+using support::ProgramTest;
+
+namespace {
+
+// The size a label of the same font takes for Text when it is measured from scratch.
+QSize FreshSize(const TLabel* label, const std::string& text)
+{
+    const auto* shown = static_cast<const QLabel*>(label->Widget());
+    QLabel fresh;
+    fresh.setFont(shown->font());
+    fresh.setTextFormat(Qt::PlainText);
+    fresh.setAlignment(shown->alignment());
+    fresh.setText(QString::fromStdString(text));
+    return fresh.sizeHint();
+}
+
+TEST_F(ProgramTest, AnAutoSizedLabelFitsEachNewTextAndReadsItBack)
+{
+    Form1->Show();
+    struct Step {
+        TLabel* label;
+        const char* caption;
+    };
+    // In order, each from the one before: digits only, a digit more or fewer, another
+    // character at a digit's place, narrow letters for wide ones, another line.
+    const Step steps[] = {
+        {Form1->Label1, "Pomodori: 9"},  {Form1->Label1, "Pomodori: 10"}, {Form1->Label1, "Pomodori: 11"},
+        {Form1->Label1, "Pomodori: 9"},  {Form1->Label1, "Pomodori: W"},  {Form1->Label1, "Pomodori: i"},
+        {Form1->Label1, "iiiiiiiiii: 1"}, {Form1->Label1, "WWWWWWWWWW: 1"}, {Form1->Label1, "Pomodori\n1"},
+        {Form1->Ltime, "00:25:00"},      {Form1->Ltime, "00:24:59"},      {Form1->Ltime, "11:11:11"},
+        {Form1->Ltime, "00:00:00"},      {Form1->Ltime, "-00:00:01"},     {Form1->Ltime, "00:00:01"},
+        {Form1->Ltime, "00:00"},         {Form1->Ltime, "WW:WW:WW"},      {Form1->Ltime, "23:59:59"},
+    };
+    for (const Step& s : steps) {
+        const QPoint place = s.label->Widget()->pos();
+        s.label->SetCaption(s.caption);
+        EXPECT_EQ(s.label->Caption(), s.caption);
+        EXPECT_EQ(static_cast<QLabel*>(s.label->Widget())->text().toStdString(), s.caption);
+        EXPECT_EQ(s.label->Widget()->size(), FreshSize(s.label, s.caption))
+            << s.label->Name() << " " << s.caption;
+        EXPECT_EQ(s.label->Widget()->pos(), place) << s.label->Name();
+    }
+    // The sizes above must have differed, or the table proves nothing.
+    EXPECT_LT(FreshSize(Form1->Label1, "Pomodori: 9").width(),
+              FreshSize(Form1->Label1, "Pomodori: 10").width());
+    EXPECT_LT(FreshSize(Form1->Ltime, "00:00").width(), FreshSize(Form1->Ltime, "00:00:00").width());
+}
+
+// Counts the paint events that each watched widget receives.
+class PaintCounter final : public QObject {
+public:
+    void Watch(QWidget* w)
+    {
+        m_paints[w] = 0;
+        w->installEventFilter(this);
+    }
+    int Paints(QWidget* w) const { return m_paints.at(w); }
+    void Reset()
+    {
+        for (auto& p : m_paints)
+            p.second = 0;
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_paints[static_cast<QWidget*>(watched)];
+        return false;
+    }
+
+private:
+    std::map<QWidget*, int> m_paints;
+};
+
+TEST_F(ProgramTest, ANewCountdownTextRepaintsNothingBeneathItsPage)
+{
+    Form1->Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Form1->Widget()));
+    QWidget* label = Form1->Ltime->Widget();
+    QWidget* page = Form1->TabProd->Widget();
+    PaintCounter counter;
+    QWidget* const beneath[] = {Form1->Widget(), Form1->PageControl1->Widget(), page->parentWidget()};
+    for (QWidget* w : beneath)
+        counter.Watch(w);
+    counter.Watch(label);
+    for (const char* text : {"00:24:59", "00:24:58", "11:11:11"}) {
+        QCoreApplication::processEvents();
+        counter.Reset();
+        Form1->Ltime->SetCaption(text);
+        for (int i = 0; i < 500 && counter.Paints(label) == 0; ++i)
+            QTest::qWait(10);
+        EXPECT_GT(counter.Paints(label), 0) << text;
+        for (QWidget* w : beneath)
+            EXPECT_EQ(counter.Paints(w), 0) << w->metaObject()->className() << " " << text;
+    }
+}
+
+TEST_F(ProgramTest, EachPageLooksLikeThePaneBeneathIt)
+{
+    Form1->Show();
+    auto* tabs = static_cast<QTabWidget*>(Form1->PageControl1->Widget());
+    for (TTabSheet* sheet : {Form1->TabProd, Form1->TabBreak, Form1->TabBreakL, Form1->TabSheet1}) {
+        sheet->Show();
+        QWidget* page = sheet->Widget();
+        const QImage shown = tabs->grab().toImage();
+        page->hide();  // the pane as it is without the page
+        const QImage pane = tabs->grab().toImage();
+        page->show();
+        const QRect area(page->mapTo(tabs, QPoint(0, 0)), page->size());
+        int compared = 0;
+        int differing = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QPoint inPage = page->mapFrom(tabs, QPoint(x, y));
+                const QWidget* child = page->childAt(inPage);
+                if (child)
+                    continue;  // a label or a picture of the page
+                ++compared;
+                differing += shown.pixel(x, y) != pane.pixel(x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(compared, page->width() * page->height() / 3) << sheet->Name();
+        EXPECT_EQ(differing, 0) << sheet->Name();
+    }
+}
+
+}  // namespace
