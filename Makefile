@@ -5,8 +5,11 @@ JOBS ?= $(shell nproc)
 ifeq ($(SANITIZE),1)
 BUILD ?= build-sanitize
 CMAKE_FLAGS += -DKROVATEL_SANITIZE=ON
-# libfaketime is preloaded in the end-to-end tests, so ASan cannot come first.
-export ASAN_OPTIONS := verify_asan_link_order=0:detect_leaks=1
+# libfaketime is preloaded in the end-to-end tests, so ASan cannot come first. The leak
+# checker of this compiler's runtime crashes while it walks the dynamic thread-local blocks
+# that glibc 2.36 hands out to libraries loaded late (libjpeg, for the pictures), so it is
+# not told of them; it still reports every leak reached from nowhere else.
+export ASAN_OPTIONS := verify_asan_link_order=0:detect_leaks=1:intercept_tls_get_addr=0
 export LSAN_OPTIONS := suppressions=$(CURDIR)/tests/sanitizer/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS := print_stacktrace=1:halt_on_error=1
 else
