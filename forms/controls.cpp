@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
-#include <QSet>
 
 #include "dispatch.h"
 #include "exceptions.h"
@@ -48,41 +47,22 @@ bool SameShape(const std::string& a, const std::string& b)
 // (the only place kerning can make a difference) is as wide whatever digits it holds.
 bool DigitsInterchangeable(const QFont& font, const QString& text)
 {
+    static const QString digits = QStringLiteral("0123456789");
     const QFontMetricsF metrics(font);
-    const qreal advance = metrics.horizontalAdvance(QLatin1Char('0'));
-    for (char d = '1'; d <= '9'; ++d)
-        if (metrics.horizontalAdvance(QLatin1Char(d)) != advance)
+    const qreal advance = metrics.horizontalAdvance(digits[0]);
+    for (QChar d : digits)
+        if (metrics.horizontalAdvance(d) != advance)
             return false;
-    QSet<QString> checked;
+    // What may stand at a place of the text: any digit at a digit's place, else itself.
+    const auto choices = [](QChar c) { return IsDigit(c) ? digits : QString(c); };
     for (int i = 0; i + 1 < text.size(); ++i) {
-        QString pair = text.mid(i, 2);
-        const bool first = IsDigit(pair[0]);
-        const bool second = IsDigit(pair[1]);
-        if (!first && !second)
+        if (!IsDigit(text[i]) && !IsDigit(text[i + 1]))
             continue;
-        if (first)
-            pair[0] = QLatin1Char('0');
-        if (second)
-            pair[1] = QLatin1Char('0');
-        if (checked.contains(pair))
-            continue;
-        checked.insert(pair);
-        const qreal width = metrics.horizontalAdvance(pair);
-        for (char a = '0'; a <= '9'; ++a) {
-            for (char b = '0'; b <= '9'; ++b) {
-                QString other = pair;
-                if (first)
-                    other[0] = QLatin1Char(a);
-                if (second)
-                    other[1] = QLatin1Char(b);
-                if (metrics.horizontalAdvance(other) != width)
+        const qreal width = metrics.horizontalAdvance(text.mid(i, 2));
+        for (QChar a : choices(text[i]))
+            for (QChar b : choices(text[i + 1]))
+                if (metrics.horizontalAdvance(QString(a) + b) != width)
                     return false;
-                if (!second)
-                    break;
-            }
-            if (!first)
-                break;
-        }
     }
     return true;
 }

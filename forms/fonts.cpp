@@ -1,7 +1,6 @@
 #include "fonts.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QFont>
 #include <QFontDatabase>
 #include <QResource>
@@ -18,14 +17,6 @@ constexpr const char* BuiltInFaces[] = {
     ":/fonts/LiberationSans-Bold.ttf",
 };
 
-// Stored uncompressed, so the face is read in place from the executable's pages.
-QByteArray FaceData(const QResource& face)
-{
-    if (face.compressionAlgorithm() != QResource::NoCompression)
-        return face.uncompressedData();
-    return QByteArray::fromRawData(reinterpret_cast<const char*>(face.data()), static_cast<int>(face.size()));
-}
-
 }  // namespace
 
 void UseDefaultFont()
@@ -37,7 +28,8 @@ void UseDefaultFont()
         const char* path = BuiltInFaces[i];
         if (QFontDatabase::applicationFontFamilies(ids[i]).isEmpty()) {
             const QResource face(QString::fromLatin1(path));
-            ids[i] = face.isValid() ? QFontDatabase::addApplicationFontFromData(FaceData(face)) : -1;
+            // Stored uncompressed: the data is read in place from the executable.
+            ids[i] = face.isValid() ? QFontDatabase::addApplicationFontFromData(face.uncompressedData()) : -1;
         }
         const QStringList families = QFontDatabase::applicationFontFamilies(ids[i]);
         if (families.isEmpty()) {
