@@ -6,6 +6,10 @@
 #include <QApplication>
 #include <QThreadPool>
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -34,58 +38,121 @@ static void HoldClosedStandardFiles()
     }
 }
 
-// Without a display the toolkit tells it in three messages, advises reinstalling and
-// aborts, leaving a core. While the toolkit starts, its complaint about the display is
-// turned into one line of ours and status 1; any other message passes unchanged.
 namespace {
 
-QtMessageHandler g_toolkitHandler = nullptr;
-const char* g_programName = "";
-bool g_noDisplay = false;
-std::string g_display;
-
-void ToolkitStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+// The value of the toolkit's option Name ("-name value" or "--name value"); the last wins.
+const char* OptionValue(int argc, char** argv, const char* Name)
 {
-    static const QString noConnection = QStringLiteral("could not connect to display");
-    if (!g_noDisplay && message.startsWith(noConnection)) {
-        g_noDisplay = true;
-        g_display = message.mid(noConnection.size()).trimmed().toStdString();
-        return;
+    const char* value = nullptr;
+    for (int i = 1; i + 1 < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] == '-' && arg[1] == '-')
+            ++arg;
+        if (std::strcmp(arg, Name) == 0)
+            value = argv[++i];
     }
-    if (!g_noDisplay) {
-        g_toolkitHandler(type, context, message);
-        return;
-    }
-    if (type != QtFatalMsg)
-        return;  // the rest of the same story
-    if (!g_display.empty())
-        std::fprintf(stderr, "%s: cannot open the X display \"%s\"\n", g_programName, g_display.c_str());
-    else
-        std::fprintf(stderr, "%s: no X display (DISPLAY is %s)\n", g_programName,
-                     std::getenv("DISPLAY") ? "empty" : "not set");
-    _exit(1);
+    return value;
 }
 
-// Qt sends a repaint through shared memory where the X server offers it, and then waits
-// for the server to answer each time: for a window this small, sending the pixels in the
-// request costs less and wakes us a third as often. Any X server takes them so. The
-// user's own choice stands, and what we start gets the environment as the user left it.
+// The platform the user chose for the toolkit, or nullptr.
+const char* ChosenPlatform(int argc, char** argv)
+{
+    if (const char* option = OptionValue(argc, argv, "-platform"))
+        return option;
+    const char* variable = std::getenv("QT_QPA_PLATFORM");
+    return variable && *variable ? variable : nullptr;
+}
+
+// Whether the toolkit can start on nothing but X: every platform of the list, tried in
+// order, is X ("xcb", with or without options after a colon).
+bool OnlyX(const std::string& platforms)
+{
+    bool any = false;
+    size_t from = 0;
+    while (from <= platforms.size()) {
+        size_t end = platforms.find(';', from);
+        if (end == std::string::npos)
+            end = platforms.size();
+        std::string name = platforms.substr(from, std::min(platforms.find(':', from), end) - from);
+        for (char& c : name)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (!name.empty()) {
+            if (name != "xcb")
+                return false;
+            any = true;
+        }
+        from = end + 1;
+    }
+    return any;
+}
+
+// A setting of ours in the environment while the toolkit starts, then the user's again,
+// so that what we start gets the environment as the user left it.
+class StartSetting {
+public:
+    StartSetting(const char* name, const char* value, bool userChose)
+        : m_name(name), m_ours(!userChose), m_had(qEnvironmentVariableIsSet(name)), m_users(qgetenv(name))
+    {
+        if (m_ours)
+            qputenv(m_name, value);
+    }
+    ~StartSetting()
+    {
+        if (m_ours && m_had)
+            qputenv(m_name, m_users);
+        else if (m_ours)
+            qunsetenv(m_name);
+    }
+    StartSetting(const StartSetting&) = delete;
+    StartSetting& operator=(const StartSetting&) = delete;
+
+private:
+    const char* m_name;
+    bool m_ours;
+    bool m_had;
+    QByteArray m_users;
+};
+
 void StartToolkit(int& argc, char** argv)
 {
-    const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
-    g_programName = slash ? slash + 1 : argc > 0 ? argv[0] : "";
-    static const char shm[] = "QT_XCB_NO_MITSHM";
-    const bool userChose = qEnvironmentVariableIsSet(shm);
-    if (!userChose)
-        qputenv(shm, "1");
-    g_toolkitHandler = qInstallMessageHandler(ToolkitStartMessage);
+    // Qt sends a repaint through shared memory where the X server offers it, and then
+    // waits for the server to answer each time: for a window this small, sending the
+    // pixels in the request costs less and wakes us a third as often. Any X server takes
+    // them so.
+    const StartSetting shm("QT_XCB_NO_MITSHM", "1", qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"));
+    // Where the user chose no platform it is X, even on a Wayland desktop: the windows are
+    // laid out for it, and the display has been tried.
+    const StartSetting platform("QT_QPA_PLATFORM", "xcb", ChosenPlatform(argc, argv) != nullptr);
     new QApplication(argc, argv);
-    qInstallMessageHandler(g_toolkitHandler);
-    if (!userChose)
-        qunsetenv(shm);
 }
 
 }  // namespace
+
+// Without a display the toolkit advises reinstalling and aborts, leaving a core; the
+// display's name it gives only in a warning that the user may have silenced. So when it
+// is to start on X alone, the display is tried first, and a refusal told in one line.
+bool XDisplayOpens(int argc, char** argv)
+{
+    const char* chosen = ChosenPlatform(argc, argv);
+    if (chosen && !OnlyX(chosen))
+        return true;
+    const char* option = OptionValue(argc, argv, "-display");
+    const char* display = option && *option ? option : std::getenv("DISPLAY");
+    if (display && *display) {
+        xcb_connection_t* connection = xcb_connect(display, nullptr);
+        const bool opened = xcb_connection_has_error(connection) == 0;
+        xcb_disconnect(connection);
+        if (opened)
+            return true;
+    }
+    const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
+    const char* program = slash ? slash + 1 : argc > 0 ? argv[0] : "Krovatel";
+    if (display && *display)
+        std::fprintf(stderr, "%s: cannot open the X display \"%s\"\n", program, display);
+    else
+        std::fprintf(stderr, "%s: no X display (DISPLAY is %s)\n", program, display ? "empty" : "not set");
+    return false;
+}
 
 // The toolkit's painting hands large fills to its global thread pool and waits for them.
 // A pool thread that has sat idle ends, and a new one is made for the next such fill:
@@ -128,6 +195,9 @@ PlatformScope::~PlatformScope()
 
 int RunProgram(int argc, char** argv, void (*Program)())
 {
+    HoldClosedStandardFiles();
+    if (!XDisplayOpens(argc, argv))
+        return 1;
     PlatformScope platform(argc, argv);
     try {
         Program();

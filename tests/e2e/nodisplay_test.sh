@@ -1,10 +1,11 @@
 #!/bin/bash
 # Without a display the program gives up at once: one line on standard error that says
-# so, status 1, nothing on standard output, and no core (it is no crash).
+# so, status 1, nothing on standard output, and no core (it is no crash), whatever the
+# user's logging rules. A platform other than X that the user chose needs no display.
 . "$(dirname "$0")/lib.sh"
 
-# Runs the program with the environment changes "$@" and checks how it gives up; the
-# line on standard error must match the pattern in $WANT.
+# Runs the program with the environment changes "$@" and the program arguments in ARGS,
+# and checks how it gives up; the line on standard error must match the pattern in $WANT.
 check_refused()
 {
     local started=$SECONDS status lines cwd=$E2E_TMP/cwd
@@ -13,20 +14,44 @@ check_refused()
     # them unless it pipes them elsewhere (then the status tells a crash all the same).
     # In a subshell whose own stderr is dropped: the shell's "Aborted" is not the program's.
     status=$( { cd "$cwd" && ulimit -S -c "$(ulimit -H -c)" &&
-        env "$@" timeout -k 5 20 "$E2E_BIN" >"$E2E_TMP/stdout" 2>"$APP_ERR"; echo $?; } 2>/dev/null)
-    [ "$status" -ne 124 ] && [ "$status" -ne 137 ] || fail "with $*: still running after 20 s"
-    [ "$status" -lt 128 ] || fail "with $*: ended by signal $((status - 128)): $(cat "$APP_ERR")"
-    [ "$status" -eq 1 ] || fail "with $*: exit status $status, expected 1"
-    [ $((SECONDS - started)) -le 10 ] || fail "with $*: took $((SECONDS - started)) s to give up"
+        env "$@" timeout -k 5 20 "$E2E_BIN" ${ARGS-} >"$E2E_TMP/stdout" 2>"$APP_ERR"; echo $?; } 2>/dev/null)
+    local with="with $* ${ARGS-}"
+    [ "$status" -ne 124 ] && [ "$status" -ne 137 ] || fail "$with: still running after 20 s"
+    [ "$status" -lt 128 ] || fail "$with: ended by signal $((status - 128)): $(cat "$APP_ERR")"
+    [ "$status" -eq 1 ] || fail "$with: exit status $status, expected 1"
+    [ $((SECONDS - started)) -le 10 ] || fail "$with: took $((SECONDS - started)) s to give up"
     lines=$(wc -l <"$APP_ERR")
-    [ "$lines" -eq 1 ] || fail "with $*: $lines lines on standard error: $(cat "$APP_ERR")"
-    grep -Eq "^Krovatel: $WANT\$" "$APP_ERR" || fail "with $*: standard error was: $(cat "$APP_ERR")"
-    [ ! -s "$E2E_TMP/stdout" ] || fail "with $*: output on standard output"
-    [ -z "$(ls -A "$cwd")" ] || fail "with $*: left $(ls -A "$cwd") behind"
-    log "with $*: status $status, '$(cat "$APP_ERR")'"
+    [ "$lines" -eq 1 ] || fail "$with: $lines lines on standard error: $(cat "$APP_ERR")"
+    grep -Eq "^Krovatel: $WANT\$" "$APP_ERR" || fail "$with: standard error was: $(cat "$APP_ERR")"
+    [ ! -s "$E2E_TMP/stdout" ] || fail "$with: output on standard output"
+    [ -z "$(ls -A "$cwd")" ] || fail "$with: left $(ls -A "$cwd") behind"
+    log "$with: status $status, '$(cat "$APP_ERR")'"
 }
 
-WANT='no X display \(DISPLAY is not set\)' check_refused -u DISPLAY
-WANT='no X display \(DISPLAY is empty\)' check_refused DISPLAY=
-# A display that no server serves.
-WANT='cannot open the X display ":65000"' check_refused DISPLAY=:65000
+# The user's silencing of the toolkit's warnings, and none.
+for rules in '' 'qt.qpa.*=false' '*.warning=false' '*=false'; do
+    WANT='no X display \(DISPLAY is not set\)' check_refused -u DISPLAY "QT_LOGGING_RULES=$rules"
+    WANT='no X display \(DISPLAY is empty\)' check_refused "QT_LOGGING_RULES=$rules" DISPLAY=
+    # A display that no server serves.
+    WANT='cannot open the X display ":65000"' check_refused "QT_LOGGING_RULES=$rules" DISPLAY=:65000
+done
+
+# X chosen by name, with or without options, in the environment or on the command line;
+# the toolkit's own -display option names the display instead of DISPLAY.
+WANT='no X display \(DISPLAY is not set\)' check_refused -u DISPLAY QT_QPA_PLATFORM=xcb
+WANT='cannot open the X display ":65000"' ARGS='-platform xcb:nograb' check_refused \
+    QT_QPA_PLATFORM=offscreen DISPLAY=:65000
+WANT='cannot open the X display ":65001"' ARGS='--display :65001' check_refused DISPLAY=:65000
+
+# Another platform, chosen either way, starts without any display and keeps running.
+check_runs()
+{
+    local status
+    env "$@" timeout -k 5 3 "$E2E_BIN" ${ARGS-} >"$E2E_TMP/stdout" 2>"$APP_ERR"
+    status=$?
+    [ "$status" -eq 124 ] || fail "with $* ${ARGS-}: ended with status $status: $(cat "$APP_ERR")"
+    ! grep -q '^Krovatel:' "$APP_ERR" || fail "with $* ${ARGS-}: $(cat "$APP_ERR")"
+    log "with $* ${ARGS-}: still running after 3 s"
+}
+check_runs -u DISPLAY QT_QPA_PLATFORM=offscreen
+ARGS='-platform offscreen' check_runs DISPLAY=:65000

@@ -1,5 +1,6 @@
 #!/bin/bash
-# The gong's player gets exactly the sound file's path; a player that has ended is
+# The gong's player gets exactly the sound file's path, and the user's environment
+# without the program's own settings for the toolkit; a player that has ended is
 # collected while the program runs, never left as its zombie; and a player still
 # playing when the program is closed plays on to its end.
 . "$(dirname "$0")/lib.sh"
@@ -12,6 +13,7 @@ cat >"$E2E_TMP/bin/paplay" <<PLAYER
 #!/bin/bash
 me=$E2E_TMP/players/\$\$
 printf '%s\0' "\$@" >"\$me.args"
+env | grep -E '^QT_(QPA_PLATFORM|XCB_NO_MITSHM)=' >"\$me.qt"
 for i in \$(seq 300); do
     [ -e "$E2E_TMP/release" ] && break
     env -u LD_PRELOAD sleep 0.1
@@ -43,6 +45,7 @@ gong_with_alert()
     done
     cmp -s "$args" "$E2E_TMP/expected-args" ||
         fail "player called with: $(tr '\0' '|' <"$args"), expected: $gong|"
+    [ ! -s "${args%.args}.qt" ] || fail "the player's environment has $(cat "${args%.args}.qt")"
     PLAYER=$(basename "$args" .args)
     running "$PLAYER" || fail "the player is not running"
 }
