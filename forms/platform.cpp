@@ -126,33 +126,50 @@ void StartToolkit(int& argc, char** argv)
     new QApplication(argc, argv);
 }
 
-}  // namespace
-
 // Without a display the toolkit advises reinstalling and aborts, leaving a core; the
 // display's name it gives only in a warning that the user may have silenced. So when it
 // is to start on X alone, the display is tried first, and a refusal told in one line.
-bool XDisplayOpens(int argc, char** argv)
-{
-    const char* chosen = ChosenPlatform(argc, argv);
-    if (chosen && !OnlyX(chosen))
-        return true;
-    const char* option = OptionValue(argc, argv, "-display");
-    const char* display = option && *option ? option : std::getenv("DISPLAY");
-    if (display && *display) {
-        xcb_connection_t* connection = xcb_connect(display, nullptr);
-        const bool opened = xcb_connection_has_error(connection) == 0;
-        xcb_disconnect(connection);
-        if (opened)
-            return true;
+// The connection is held until the toolkit has its own: a server left without clients
+// resets, and would turn the toolkit away meanwhile.
+class XDisplayCheck {
+public:
+    XDisplayCheck(int argc, char** argv)
+    {
+        const char* chosen = ChosenPlatform(argc, argv);
+        if (chosen && !OnlyX(chosen))
+            return;
+        const char* option = OptionValue(argc, argv, "-display");
+        const char* display = option && *option ? option : std::getenv("DISPLAY");
+        if (display && *display) {
+            m_connection = xcb_connect(display, nullptr);
+            if (xcb_connection_has_error(m_connection) == 0)
+                return;
+        }
+        m_opens = false;
+        const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
+        const char* program = slash ? slash + 1 : argc > 0 ? argv[0] : "Krovatel";
+        if (display && *display)
+            std::fprintf(stderr, "%s: cannot open the X display \"%s\"\n", program, display);
+        else
+            std::fprintf(stderr, "%s: no X display (DISPLAY is %s)\n", program, display ? "empty" : "not set");
     }
-    const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
-    const char* program = slash ? slash + 1 : argc > 0 ? argv[0] : "Krovatel";
-    if (display && *display)
-        std::fprintf(stderr, "%s: cannot open the X display \"%s\"\n", program, display);
-    else
-        std::fprintf(stderr, "%s: no X display (DISPLAY is %s)\n", program, display ? "empty" : "not set");
-    return false;
-}
+    ~XDisplayCheck() { Close(); }
+    void Close()
+    {
+        if (m_connection)
+            xcb_disconnect(m_connection);
+        m_connection = nullptr;
+    }
+    XDisplayCheck(const XDisplayCheck&) = delete;
+    XDisplayCheck& operator=(const XDisplayCheck&) = delete;
+    bool Opens() const { return m_opens; }
+
+private:
+    xcb_connection_t* m_connection = nullptr;
+    bool m_opens = true;
+};
+
+}  // namespace
 
 // The toolkit's painting hands large fills to its global thread pool and waits for them.
 // A pool thread that has sat idle ends, and a new one is made for the next such fill:
@@ -196,9 +213,11 @@ PlatformScope::~PlatformScope()
 int RunProgram(int argc, char** argv, void (*Program)())
 {
     HoldClosedStandardFiles();
-    if (!XDisplayOpens(argc, argv))
+    XDisplayCheck display(argc, argv);
+    if (!display.Opens())
         return 1;
     PlatformScope platform(argc, argv);
+    display.Close();
     try {
         Program();
     } catch (...) {

@@ -7,10 +7,6 @@ namespace forms {
 // the exit status: 0, or 217 when Program itself failed and the user chose OK.
 int RunProgram(int argc, char** argv, void (*Program)());
 
-// Where the toolkit is to start on X: whether the display opens. If not, says so on
-// standard error in one line.
-bool XDisplayOpens(int argc, char** argv);
-
 // The toolkit and Application for as long as it lives (tests use it directly).
 class PlatformScope {
 public:
