@@ -39,6 +39,9 @@ done
 # X chosen by name, with or without options, in the environment or on the command line;
 # the toolkit's own -display option names the display instead of DISPLAY.
 WANT='no X display \(DISPLAY is not set\)' check_refused -u DISPLAY QT_QPA_PLATFORM=xcb
+# Unchosen, it is X on a Wayland desktop too.
+WANT='no X display \(DISPLAY is not set\)' check_refused -u DISPLAY WAYLAND_DISPLAY=wayland-77 \
+    XDG_SESSION_TYPE=wayland
 WANT='cannot open the X display ":65000"' ARGS='-platform xcb:nograb' check_refused \
     QT_QPA_PLATFORM=offscreen DISPLAY=:65000
 WANT='cannot open the X display ":65001"' ARGS='--display :65001' check_refused DISPLAY=:65000
