@@ -2,6 +2,9 @@
 # One press of Start/Stop runs a whole cycle: four work periods with their breaks, each
 # change announced by its alerts in order, a gong for the first three work periods.
 # The clock runs 1000 times faster: the cycle's 7500 ticks take about 8 s of real time.
+# The pace: a tick of one fake second takes at least one real millisecond, so each alert
+# comes no sooner than its phase's ticks in real milliseconds after the press or answer
+# that started the phase. Lower bounds only: load can only make the program slower.
 . "$(dirname "$0")/lib.sh"
 
 e2e_start_x 1280x1024x24
@@ -20,18 +23,30 @@ gongs_are() { [ "$(calls_in "$calls" | wc -l)" -eq "$1" ]; }
 
 expected=(Pomodoro Break "Stop break" Pomodoro Break "Stop break" Pomodoro Break "Stop break"
           Pomodoro "Break lungo" "Stop break")
+# The ticks from the press or answer before each alert to the alert: a work period 1501
+# (the first tick reloads the full 25 minutes), a break 300, the long break 600; the
+# second alert of a pair comes at once.
+ticks=(1501 0 300 1501 0 300 1501 0 300 1501 0 600)
 # Every way to answer an alert, rotated so that each kind of alert meets more than one.
 ways=(click Return frame)
 seen=()
 work_periods=0
 
-click_in_window "$main" 197 172
+# Microseconds from $EPOCHREALTIME $1 to $EPOCHREALTIME $2.
+micros_between() { echo $(( ${2/./} - ${1/./} )); }
+
 started=$SECONDS
+sent=$EPOCHREALTIME
+from=press
+click_in_window "$main" 197 172
 for i in "${!expected[@]}"; do
     next_alert "$pid" "$main" 90 || fail "no alert after: ${seen[*]:-the press of Start/Stop}"
+    phase_us=$(micros_between "$sent" "$EPOCHREALTIME")
     seen+=("$ALERT_NAME")
-    log "$((SECONDS - started)) s: alert '$ALERT_NAME'"
+    log "$((SECONDS - started)) s: alert '$ALERT_NAME', $((phase_us / 1000)) ms after the $from"
     [ "$ALERT_NAME" = "${expected[$i]}" ] || fail "alerts were '${seen[*]}', expected '${expected[*]:0:$((i + 1))}'"
+    [ "$phase_us" -ge $((ticks[i] * 1000)) ] ||
+        fail "alert '$ALERT_NAME' came $((phase_us / 1000)) ms after the $from: its ${ticks[i]} ticks take at least ${ticks[i]} ms at x1000"
 
     if [ "$ALERT_NAME" = Pomodoro ]; then
         work_periods=$((work_periods + 1))
@@ -41,6 +56,8 @@ for i in "${!expected[@]}"; do
             fail "after work period $work_periods: $(calls_in "$calls" | wc -l) gongs, expected $want"
     fi
     answer_alert "${ways[$(((i + i / 3) % 3))]}" "$pid"
+    sent=$ANSWER_SENT
+    from=answer
 done
 log "whole cycle in $((SECONDS - started)) s"
 

@@ -241,17 +241,20 @@ next_alert()
 }
 
 # Answers alert ALERT of process $2 in way $1 (click, Return or frame) and waits until it
-# is gone. The alert must have taken the keyboard focus by itself.
+# is gone. The alert must have taken the keyboard focus by itself. ANSWER_SENT is the
+# time ($EPOCHREALTIME) just before the answer went out: what it starts cannot be earlier.
 answer_alert()
 {
     local way=$1 pid=$2
     case $way in
     click)
         window_geometry "$ALERT"
+        ANSWER_SENT=$EPOCHREALTIME
         click_in_window "$ALERT" $((WIN_W / 2)) $((WIN_H - 12))
         ;;
     Return | frame)
         wait_until 10 has_focus "$ALERT" || fail "alert '$ALERT_NAME' did not get the keyboard focus"
+        ANSWER_SENT=$EPOCHREALTIME
         if [ "$way" = Return ]; then xdotool key Return; else xdotool key alt+F4; fi
         ;;
     *) fail "no way to answer called '$way'" ;;
