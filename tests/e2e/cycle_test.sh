@@ -32,8 +32,8 @@ ways=(click Return frame)
 seen=()
 work_periods=0
 
-# Microseconds from $EPOCHREALTIME $1 to $EPOCHREALTIME $2.
-micros_between() { echo $(( ${2/./} - ${1/./} )); }
+# Microseconds from $EPOCHREALTIME $1 to $EPOCHREALTIME $2 (a dot or, by locale, a comma).
+micros_between() { echo $(( ${2//[.,]/} - ${1//[.,]/} )); }
 
 started=$SECONDS
 sent=$EPOCHREALTIME
