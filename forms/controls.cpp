@@ -256,7 +256,7 @@ TLabel::TLabel() : TControl(new ClickableLabel)
             Dispatch([this] { OnClick(this); });
     };
     // Sized and judged in the old font: forgetting what it was sized for has the next
-    // text measured afresh.
+    // text measured, and its digits judged, afresh.
     label->fontChanged = [this] { m_measured.clear(); };
 }
 
@@ -276,6 +276,8 @@ bool TLabel::KeepsItsSize()
 {
     if (!m_autoSize || !m_loaded || !SameShape(m_measured, m_caption))
         return false;
+    // Decided once per font and shape: a face whose digits vary is measured each time,
+    // but not judged each time.
     if (m_digits == TDigits::Unknown) {
         const QFontMetricsF metrics(m_widget->font(), m_widget);
         m_digits = DigitsInterchangeable(metrics, QString::fromStdString(m_caption))
@@ -300,8 +302,10 @@ void TLabel::TextMayHaveResized()
     if (!m_autoSize || !m_loaded)
         return;
     m_widget->resize(m_widget->sizeHint());  // keeps left and top
+    // The verdict on the digits holds for the places it examined.
+    if (!SameShape(m_measured, m_caption))
+        m_digits = TDigits::Unknown;
     m_measured = m_caption;
-    m_digits = TDigits::Unknown;
 }
 
 void TLabel::SetProperty(const DescProperty& p, TFormLoader& loader)

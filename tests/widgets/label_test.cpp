@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QTabWidget>
@@ -18,6 +19,16 @@
 
 using namespace forms;
 using support::ProgramTest;
+
+// Every question whether a face has a character, counted. Of the labels, only their
+// judging of the digits asks, for each digit: the count tells how often they judge.
+static int InFontAsks = 0;
+
+bool QFontMetricsF::inFont(QChar ch) const
+{
+    ++InFontAsks;
+    return inFontUcs4(ch.unicode());
+}
 
 namespace {
 
@@ -74,11 +85,12 @@ struct Face {
     bool digitsVary;  // in the texts below, at one size at least
 };
 const Face DejaVuSansBold = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", true, false, false};
+const Face DejaVuSerifItalic = {"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf", false, true, true};
 // From one kind to the other and back.
 const Face Faces[] = {
     {"/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf", true, true, true},
     DejaVuSansBold,
-    {"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf", false, true, true},
+    DejaVuSerifItalic,
     {":/fonts/LiberationSans-Regular.ttf", false, false, true},  // built in, kerned
     {"/usr/share/fonts/opentype/urw-base35/C059-Bold.otf", true, false, true},
     DejaVuSansBold,
@@ -159,6 +171,33 @@ TEST_F(ProgramTest, ALabelTakesItsFreshSizeAfterEveryChangeOfDigitsInAnyFace)
         if (face.digitsVary) {
             EXPECT_GT(varied, 0) << face.file;
         }
+    }
+}
+
+// A face whose digits vary is measured at each change, but judged only once per font
+// and shape of text: judging costs far more than measuring.
+TEST_F(ProgramTest, ALabelJudgesItsDigitsOncePerFontAndShape)
+{
+    const Face& face = DejaVuSerifItalic;
+    ASSERT_TRUE(QFile::exists(face.file)) << face.file << " is missing: scripts/deps installs it";
+    TLabel* label = Form1->Ltime;
+    const std::vector<std::string> countdown = Countdown(200);
+    const auto asksFor = [label](const std::vector<std::string>& texts) {
+        const int before = InFontAsks;
+        for (const std::string& text : texts) {
+            label->SetCaption(text);
+            EXPECT_EQ(label->Widget()->size(), FreshSize(label, text)) << text;
+        }
+        return InFontAsks - before;
+    };
+    for (int pixels : Sizes) {
+        label->Widget()->setFont(FaceFont(face, pixels));
+        // Measured after the new font, then judged at the first change of digits alone.
+        EXPECT_GT(asksFor({countdown.begin(), countdown.begin() + 2}), 0) << pixels;
+        EXPECT_EQ(asksFor({countdown.begin() + 2, countdown.end()}), 0) << pixels;
+        // Another shape has its own places to judge.
+        EXPECT_GT(asksFor({"-00:00:01", "-00:00:02", "-00:00:03"}), 0) << pixels;
+        EXPECT_EQ(asksFor({"-00:00:04", "-00:00:05", "-00:00:16"}), 0) << pixels;
     }
 }
 
