@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPushButton>
+#include <QStringList>
 
 #include "dispatch.h"
 #include "exceptions.h"
@@ -18,8 +19,18 @@ namespace {
 class ClickableLabel final : public QLabel {
 public:
     std::function<void()> clicked;
+    std::function<void()> fontChanged;
 
 protected:
+    // Every way to a new font ends here: a description's property, the parent's or the
+    // application's font, a setFont from outside.
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange && fontChanged)
+            fontChanged();
+    }
+
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && clicked)
@@ -42,29 +53,69 @@ bool SameShape(const std::string& a, const std::string& b)
     return true;
 }
 
-// Whether any digit may stand in any digit place of the text without changing its width:
-// every digit has the same advance, and every pair of neighbours that holds a digit
-// (the only place kerning can make a difference) is as wide whatever digits it holds.
-bool DigitsInterchangeable(const QFont& font, const QString& text)
+const QString Digits = QStringLiteral("0123456789");
+
+// Whether Width gives Expected for Piece with every digit at each of its digit places
+// from From on.
+template <class Width>
+bool SameForEveryDigit(QString piece, int from, qreal expected, const Width& width)
 {
-    static const QString digits = QStringLiteral("0123456789");
-    const QFontMetricsF metrics(font);
-    const qreal advance = metrics.horizontalAdvance(digits[0]);
-    for (QChar d : digits)
-        if (metrics.horizontalAdvance(d) != advance)
+    while (from < piece.size() && !IsDigit(piece[from]))
+        ++from;
+    if (from == piece.size())
+        return width(piece) == expected;
+    for (QChar d : Digits) {
+        piece[from] = d;
+        if (!SameForEveryDigit(piece, from + 1, expected, width))
             return false;
-    // What may stand at a place of the text: any digit at a digit's place, else itself.
-    const auto choices = [](QChar c) { return IsDigit(c) ? digits : QString(c); };
+    }
+    return true;
+}
+
+template <class Width>
+bool SameForEveryDigit(const QString& piece, const Width& width)
+{
+    return SameForEveryDigit(piece, 0, width(piece), width);
+}
+
+// Whether any digit may stand in any digit place of the text without changing the width
+// its label measures. The label's layout adds up the shaped advances, then the ink that
+// the line's last glyph reaches past its own advance. So: every digit from the face
+// itself (a fallback face has widths of its own), one advance for all of them, every pair
+// of neighbours that holds a digit (where kerning acts) as wide whatever digits it holds,
+// and the text's end as wide with its ink, measured as the label measures it.
+bool DigitsInterchangeable(const QFontMetricsF& metrics, const QString& text)
+{
+    // Each line ends in ink of its own; such texts are measured every time.
+    if (text.contains(QLatin1Char('\n')) || text.contains(QChar::LineSeparator))
+        return false;
+    for (QChar d : Digits)
+        if (!metrics.inFont(d))
+            return false;
+    const auto advance = [&metrics](const QString& piece) { return metrics.horizontalAdvance(piece); };
+    if (!SameForEveryDigit(QString(Digits[0]), advance))
+        return false;
+    // A pair is as wide wherever it stands: each kind is checked once.
+    QStringList checked;
     for (int i = 0; i + 1 < text.size(); ++i) {
         if (!IsDigit(text[i]) && !IsDigit(text[i + 1]))
             continue;
-        const qreal width = metrics.horizontalAdvance(text.mid(i, 2));
-        for (QChar a : choices(text[i]))
-            for (QChar b : choices(text[i + 1]))
-                if (metrics.horizontalAdvance(QString(a) + b) != width)
-                    return false;
+        QString pair = text.mid(i, 2);
+        for (QChar& c : pair)
+            if (IsDigit(c))
+                c = Digits[0];
+        if (checked.contains(pair))
+            continue;
+        if (!SameForEveryDigit(pair, advance))
+            return false;
+        checked.append(pair);
     }
-    return true;
+    const QString end = text.right(2);
+    // One unwrapped line, as QLabel lays out its text; the rectangle only places it.
+    const auto inked = [&metrics](const QString& piece) {
+        return metrics.boundingRect(QRectF(), Qt::AlignLeft | Qt::AlignTop, piece).width();
+    };
+    return SameForEveryDigit(end, inked);
 }
 
 }  // namespace
@@ -204,6 +255,9 @@ TLabel::TLabel() : TControl(new ClickableLabel)
         if (OnClick)
             Dispatch([this] { OnClick(this); });
     };
+    // Sized and judged in the old font: forgetting what it was sized for has the next
+    // text measured, and its digits judged, afresh.
+    label->fontChanged = [this] { m_measured.clear(); };
 }
 
 void TLabel::SetCaption(const std::string& Value)
@@ -217,15 +271,19 @@ void TLabel::SetCaption(const std::string& Value)
 }
 
 // A countdown changes only its digits every second: measuring each text again would
-// cost more than showing it, and gives the same size when the digits are all as wide.
+// cost more than showing it, and gives the same size when no digit can change the width.
 bool TLabel::KeepsItsSize()
 {
     if (!m_autoSize || !m_loaded || !SameShape(m_measured, m_caption))
         return false;
-    if (m_digits == TDigits::Unknown)
-        m_digits = DigitsInterchangeable(m_widget->font(), QString::fromStdString(m_measured))
+    // Decided once per font and shape: a face whose digits vary is measured each time,
+    // but not judged each time.
+    if (m_digits == TDigits::Unknown) {
+        const QFontMetricsF metrics(m_widget->font(), m_widget);
+        m_digits = DigitsInterchangeable(metrics, QString::fromStdString(m_caption))
                        ? TDigits::Interchangeable
                        : TDigits::Varying;
+    }
     if (m_digits != TDigits::Interchangeable)
         return false;
     m_measured = m_caption;
@@ -244,8 +302,10 @@ void TLabel::TextMayHaveResized()
     if (!m_autoSize || !m_loaded)
         return;
     m_widget->resize(m_widget->sizeHint());  // keeps left and top
+    // The verdict on the digits holds for the places it examined.
+    if (!SameShape(m_measured, m_caption))
+        m_digits = TDigits::Unknown;
     m_measured = m_caption;
-    m_digits = TDigits::Unknown;
 }
 
 void TLabel::SetProperty(const DescProperty& p, TFormLoader& loader)

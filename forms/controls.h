@@ -64,7 +64,7 @@ private:
     std::string m_caption;
     bool m_autoSize = true;
     bool m_loaded = false;  // measured once its whole font is known, not per property
-    std::string m_measured;  // the caption it was last sized for
+    std::string m_measured;  // the caption it was last sized for, in the current font
     TDigits m_digits = TDigits::Unknown;  // in m_measured's places, with the current font
 };
 

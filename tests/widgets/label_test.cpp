@@ -1,11 +1,16 @@
 // Labels that size themselves to their text, and what a new text repaints.
 #include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTest>
 
+#include <cstdio>
 #include <map>
+#include <vector>
 
 #include "Krovatel.h"
 #include "forms/forms.h"
@@ -14,6 +19,16 @@
 
 using namespace forms;
 using support::ProgramTest;
+
+// Every question whether a face has a character, counted. Of the labels, only their
+// judging of the digits asks, for each digit: the count tells how often they judge.
+static int InFontAsks = 0;
+
+bool QFontMetricsF::inFont(QChar ch) const
+{
+    ++InFontAsks;
+    return inFontUcs4(ch.unicode());
+}
 
 namespace {
 
@@ -59,6 +74,131 @@ TEST_F(ProgramTest, AnAutoSizedLabelFitsEachNewTextAndReadsItBack)
     EXPECT_LT(FreshSize(Form1->Label1, "Pomodori: 9").width(),
               FreshSize(Form1->Label1, "Pomodori: 10").width());
     EXPECT_LT(FreshSize(Form1->Ltime, "00:00").width(), FreshSize(Form1->Ltime, "00:00:00").width());
+}
+
+// Faces installed by scripts/deps in which some digits reach past their advance, or are
+// kerned, at some of the sizes the program uses; and faces whose digits are all alike.
+struct Face {
+    const char* file;
+    bool bold;
+    bool italic;
+    bool digitsVary;  // in the texts below, at one size at least
+};
+const Face DejaVuSansBold = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", true, false, false};
+const Face DejaVuSerifItalic = {"/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf", false, true, true};
+// From one kind to the other and back.
+const Face Faces[] = {
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf", true, true, true},
+    DejaVuSansBold,
+    DejaVuSerifItalic,
+    {":/fonts/LiberationSans-Regular.ttf", false, false, true},  // built in, kerned
+    {"/usr/share/fonts/opentype/urw-base35/C059-Bold.otf", true, false, true},
+    DejaVuSansBold,
+    {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Italic.otf", false, true, true},
+};
+constexpr int Sizes[] = {13, 43};
+
+// The face of the file at Pixels, or a font with no family when the file is missing.
+QFont FaceFont(const Face& face, int pixels)
+{
+    const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(face.file));
+    QFont font(QFontDatabase::applicationFontFamilies(id).value(0));
+    font.setPixelSize(pixels);
+    font.setBold(face.bold);
+    font.setItalic(face.italic);
+    return font;
+}
+
+// What the countdown shows, from Seconds down to zero, as its tick shows it.
+std::vector<std::string> Countdown(int seconds)
+{
+    std::vector<std::string> texts;
+    for (int s = seconds; s >= 0; --s) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// Digits only, most of the time: each label keeps its size from the text before it
+// unless its digits may change the width, so every step is checked against a label
+// measured from scratch. A new font reaches one label from the application, the other
+// on its own, between two texts of the same shape: the verdict on the digits and the
+// size taken in the old font must both go.
+TEST_F(ProgramTest, ALabelTakesItsFreshSizeAfterEveryChangeOfDigitsInAnyFace)
+{
+    Form1->Show();
+    // The tens of seconds and minutes change too; every last digit comes and goes.
+    const std::vector<std::string> countdown = Countdown(69);
+    std::vector<std::string> counter;
+    for (int n = 0; n <= 12; ++n)
+        counter.push_back("Pomodori: " + std::to_string(n));
+    for (int n = 9; n >= 0; --n)
+        counter.push_back(std::to_string(n));  // a text of one character ends in its only glyph
+    counter.push_back("Pomodori: 9");
+    const std::pair<TLabel*, const std::vector<std::string>&> walks[] = {{Form1->Ltime, countdown},
+                                                                        {Form1->Label1, counter}};
+    for (const auto& [label, texts] : walks)
+        label->SetCaption(texts.back());
+    for (const Face& face : Faces) {
+        ASSERT_TRUE(QFile::exists(face.file)) << face.file << " is missing: scripts/deps installs it";
+        int varied = 0;  // steps whose fresh width differs from the step before, at the same length
+        for (int pixels : Sizes) {
+            const QFont font = FaceFont(face, pixels);
+            ASSERT_FALSE(font.family().isEmpty()) << face.file << " is not a face";
+            QApplication::setFont(font);
+            QCoreApplication::processEvents();  // where the new application font is handed on
+            Form1->Ltime->Widget()->setFont(font);
+            for (const auto& [label, texts] : walks) {
+                const QFont shown = label->Widget()->font();
+                ASSERT_EQ(shown.family(), font.family()) << label->Name();
+                ASSERT_EQ(shown.pixelSize(), pixels) << label->Name();
+                QSize before;
+                for (size_t i = 0; i < texts.size(); ++i) {
+                    const std::string& text = texts[i];
+                    label->SetCaption(text);
+                    const QSize fresh = FreshSize(label, text);
+                    EXPECT_EQ(label->Widget()->size(), fresh)
+                        << face.file << " " << pixels << "px " << label->Name() << " \"" << text << "\"";
+                    if (i > 0 && text.size() == texts[i - 1].size() && fresh.width() != before.width())
+                        ++varied;
+                    before = fresh;
+                }
+            }
+        }
+        // Else the face would not show what it is here for.
+        if (face.digitsVary) {
+            EXPECT_GT(varied, 0) << face.file;
+        }
+    }
+}
+
+// A face whose digits vary is measured at each change, but judged only once per font
+// and shape of text: judging costs far more than measuring.
+TEST_F(ProgramTest, ALabelJudgesItsDigitsOncePerFontAndShape)
+{
+    const Face& face = DejaVuSerifItalic;
+    ASSERT_TRUE(QFile::exists(face.file)) << face.file << " is missing: scripts/deps installs it";
+    TLabel* label = Form1->Ltime;
+    const std::vector<std::string> countdown = Countdown(200);
+    const auto asksFor = [label](const std::vector<std::string>& texts) {
+        const int before = InFontAsks;
+        for (const std::string& text : texts) {
+            label->SetCaption(text);
+            EXPECT_EQ(label->Widget()->size(), FreshSize(label, text)) << text;
+        }
+        return InFontAsks - before;
+    };
+    for (int pixels : Sizes) {
+        label->Widget()->setFont(FaceFont(face, pixels));
+        // Measured after the new font, then judged at the first change of digits alone.
+        EXPECT_GT(asksFor({countdown.begin(), countdown.begin() + 2}), 0) << pixels;
+        EXPECT_EQ(asksFor({countdown.begin() + 2, countdown.end()}), 0) << pixels;
+        // Another shape has its own places to judge.
+        EXPECT_GT(asksFor({"-00:00:01", "-00:00:02", "-00:00:03"}), 0) << pixels;
+        EXPECT_EQ(asksFor({"-00:00:04", "-00:00:05", "-00:00:16"}), 0) << pixels;
+    }
 }
 
 // Counts the paint events that each watched widget receives.
