@@ -193,7 +193,6 @@ void TControl::SetProperty(const DescProperty& p, TFormLoader& loader)
         QFont f = w->font();
         f.setFamily(QString::fromStdString(TFormLoader::Text(p, loader)));
         w->setFont(f);
-        TextMayHaveResized();
     } else if (n == "Font.Height") {
         // Negative: the height of the characters in pixels.
         const int h = TFormLoader::Integer(p, loader);
@@ -203,7 +202,6 @@ void TControl::SetProperty(const DescProperty& p, TFormLoader& loader)
         else if (h > 0)
             f.setPixelSize(h * 3 / 4);
         w->setFont(f);
-        TextMayHaveResized();
     } else if (n == "Font.Style") {
         if (p.value.kind != DescValue::Kind::Set)
             loader.Fail(p, "expected a set of styles");
@@ -219,7 +217,6 @@ void TControl::SetProperty(const DescProperty& p, TFormLoader& loader)
                 loader.Fail(p, "unknown font style " + s);
         }
         w->setFont(f);
-        TextMayHaveResized();
     } else if (n == "Font.Color") {
         QPalette pal = w->palette();
         pal.setColor(QPalette::WindowText, TFormLoader::Color(p, loader));
@@ -255,9 +252,12 @@ TLabel::TLabel() : TControl(new ClickableLabel)
         if (OnClick)
             Dispatch([this] { OnClick(this); });
     };
-    // Sized and judged in the old font: forgetting what it was sized for has the next
-    // text measured, and its digits judged, afresh.
-    label->fontChanged = [this] { m_measured.clear(); };
+    // Sized and judged in the old font, wherever the new one comes from: measured at
+    // once, and its digits judged afresh.
+    label->fontChanged = [this] {
+        m_digits = TDigits::Unknown;
+        TextMayHaveResized();
+    };
 }
 
 void TLabel::SetCaption(const std::string& Value)

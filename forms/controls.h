@@ -34,7 +34,6 @@ public:
 
 protected:
     explicit TControl(QWidget* widget);
-    virtual void TextMayHaveResized() {}
     void SetAlign(TAlign align) { m_align = align; }
 
     QWidget* m_widget;  // owned by its Qt parent, or by the form for a window
@@ -54,10 +53,8 @@ public:
     void Loaded() override;
     TNotifyEvent OnClick;
 
-protected:
-    void TextMayHaveResized() override;
-
 private:
+    void TextMayHaveResized();
     bool KeepsItsSize();
 
     enum class TDigits { Unknown, Interchangeable, Varying };

@@ -20,8 +20,10 @@
 using namespace forms;
 using support::ProgramTest;
 
-// Every question whether a face has a character, counted. Of the labels, only their
-// judging of the digits asks, for each digit: the count tells how often they judge.
+// Every question whether a face has a character, counted: this definition takes the
+// place of Qt's own in this test program (the form library is linked in statically).
+// Of the labels, only their judging of the digits asks, for each digit: the count tells
+// how often they judge.
 static int InFontAsks = 0;
 
 bool QFontMetricsF::inFont(QChar ch) const
@@ -154,6 +156,9 @@ TEST_F(ProgramTest, ALabelTakesItsFreshSizeAfterEveryChangeOfDigitsInAnyFace)
                 const QFont shown = label->Widget()->font();
                 ASSERT_EQ(shown.family(), font.family()) << label->Name();
                 ASSERT_EQ(shown.pixelSize(), pixels) << label->Name();
+                // A new font is taken at once, before any new text.
+                EXPECT_EQ(label->Widget()->size(), FreshSize(label, label->Caption()))
+                    << face.file << " " << pixels << "px " << label->Name() << " on its new font";
                 QSize before;
                 for (size_t i = 0; i < texts.size(); ++i) {
                     const std::string& text = texts[i];
