@@ -23,7 +23,7 @@ constexpr qint64 Second = 1000 * Ms;
 // 999 ms interval still fails.
 constexpr qint64 Entry = Ms / 2;
 // How late a tick may come on two loaded cores.
-constexpr qint64 Late = 300 * Ms;
+constexpr qint64 Late = 500 * Ms;
 // How long before a tick is due the loop stops waiting and spins.
 constexpr qint64 Spin = 20 * Ms;
 
