@@ -8,13 +8,10 @@
 
 #include <xcb/xcb.h>
 
-#include <algorithm>
-#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "fonts.h"
 #include "forms.h"
@@ -64,24 +61,17 @@ const char* ChosenPlatform(int argc, char** argv)
 }
 
 // Whether the toolkit can start on nothing but X: every platform of the list, tried in
-// order, is X ("xcb", with or without options after a colon).
-bool OnlyX(const std::string& platforms)
+// order, is X ("xcb", with or without options after a colon). Read as the toolkit reads it.
+bool OnlyX(const char* platforms)
 {
     bool any = false;
-    size_t from = 0;
-    while (from <= platforms.size()) {
-        size_t end = platforms.find(';', from);
-        if (end == std::string::npos)
-            end = platforms.size();
-        std::string name = platforms.substr(from, std::min(platforms.find(':', from), end) - from);
-        for (char& c : name)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        if (!name.empty()) {
-            if (name != "xcb")
-                return false;
-            any = true;
-        }
-        from = end + 1;
+    for (const QString& entry : QString::fromLocal8Bit(platforms).split(u';', Qt::SkipEmptyParts)) {
+        const QString name = entry.split(u':', Qt::SkipEmptyParts).value(0).toLower();
+        if (name.isEmpty())
+            continue;
+        if (name != QLatin1String("xcb"))
+            return false;
+        any = true;
     }
     return any;
 }
@@ -185,7 +175,6 @@ static void KeepOnePaintingThread()
 
 PlatformScope::PlatformScope(int argc, char** argv) : m_argc(argc)
 {
-    HoldClosedStandardFiles();
     // A reader of standard output that went away must give a write error, not end us.
     std::signal(SIGPIPE, SIG_IGN);
     if (!QCoreApplication::instance()) {
@@ -212,7 +201,7 @@ PlatformScope::~PlatformScope()
 
 int RunProgram(int argc, char** argv, void (*Program)())
 {
-    HoldClosedStandardFiles();
+    HoldClosedStandardFiles();  // before the first descriptor of ours, the display's
     XDisplayCheck display(argc, argv);
     if (!display.Opens())
         return 1;
