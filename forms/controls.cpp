@@ -279,6 +279,7 @@ bool TLabel::KeepsItsSize()
     // Decided once per font and shape: a face whose digits vary is measured each time,
     // but not judged each time.
     if (m_digits == TDigits::Unknown) {
+        ++s_digitJudgements;
         const QFontMetricsF metrics(m_widget->font(), m_widget);
         m_digits = DigitsInterchangeable(metrics, QString::fromStdString(m_caption))
                        ? TDigits::Interchangeable

@@ -52,6 +52,9 @@ public:
     void SetProperty(const DescProperty& property, TFormLoader& loader) override;
     void Loaded() override;
     TNotifyEvent OnClick;
+    // How often labels have judged whether digits may change their width: judging costs
+    // far more than measuring, so a label judges once per font and shape of text.
+    static long DigitJudgements() { return s_digitJudgements; }
 
 private:
     void TextMayHaveResized();
@@ -63,6 +66,7 @@ private:
     bool m_loaded = false;  // measured once its whole font is known, not per property
     std::string m_measured;  // the caption it was last sized for, in the current font
     TDigits m_digits = TDigits::Unknown;  // in m_measured's places, with the current font
+    static inline long s_digitJudgements = 0;
 };
 
 class TButton : public TControl {

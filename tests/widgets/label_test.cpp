@@ -20,18 +20,6 @@
 using namespace forms;
 using support::ProgramTest;
 
-// Every question whether a face has a character, counted: this definition takes the
-// place of Qt's own in this test program (the form library is linked in statically).
-// Of the labels, only their judging of the digits asks, for each digit: the count tells
-// how often they judge.
-static int InFontAsks = 0;
-
-bool QFontMetricsF::inFont(QChar ch) const
-{
-    ++InFontAsks;
-    return inFontUcs4(ch.unicode());
-}
-
 namespace {
 
 // The size a label of the same font takes for Text when it is measured from scratch.
@@ -94,11 +82,14 @@ const Face Faces[] = {
     DejaVuSansBold,
     DejaVuSerifItalic,
     {":/fonts/LiberationSans-Regular.ttf", false, false, true},  // built in, kerned
+    DejaVuSansBold,
+    {":/fonts/LiberationSans-Bold.ttf", true, false, true},
+    {":/fonts/LiberationSans-Regular.ttf", false, true, true},
     {"/usr/share/fonts/opentype/urw-base35/C059-Bold.otf", true, false, true},
     DejaVuSansBold,
     {"/usr/share/fonts/opentype/urw-base35/NimbusSans-Italic.otf", false, true, true},
 };
-constexpr int Sizes[] = {13, 43};
+constexpr int Sizes[] = {11, 13, 43};
 
 // The face of the file at Pixels, or a font with no family when the file is missing.
 QFont FaceFont(const Face& face, int pixels)
@@ -111,11 +102,11 @@ QFont FaceFont(const Face& face, int pixels)
     return font;
 }
 
-// What the countdown shows, from Seconds down to zero, as its tick shows it.
-std::vector<std::string> Countdown(int seconds)
+// What the countdown shows, from Seconds down to Last, as its tick shows it.
+std::vector<std::string> Countdown(int seconds, int last = 0)
 {
     std::vector<std::string> texts;
-    for (int s = seconds; s >= 0; --s) {
+    for (int s = seconds; s >= last; --s) {
         char text[16];
         std::snprintf(text, sizeof text, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
         texts.push_back(text);
@@ -131,13 +122,19 @@ std::vector<std::string> Countdown(int seconds)
 TEST_F(ProgramTest, ALabelTakesItsFreshSizeAfterEveryChangeOfDigitsInAnyFace)
 {
     Form1->Show();
-    // The tens of seconds and minutes change too; every last digit comes and goes.
-    const std::vector<std::string> countdown = Countdown(69);
+    // The tens of seconds and minutes change too; every last digit comes and goes. Then
+    // digits that a face may kern as a pair ("11") inside the text, not only at its end.
+    std::vector<std::string> countdown = Countdown(69);
+    for (const std::string& text : Countdown(11 * 60 + 12, 10 * 60 + 48))
+        countdown.push_back(text);
     std::vector<std::string> counter;
     for (int n = 0; n <= 12; ++n)
         counter.push_back("Pomodori: " + std::to_string(n));
     for (int n = 9; n >= 0; --n)
         counter.push_back(std::to_string(n));  // a text of one character ends in its only glyph
+    // Digits inside, a word at the end: only the digits' own pairs can change the width.
+    for (int n = 9; n <= 12; ++n)
+        counter.push_back(std::to_string(n) + " pomodori");
     counter.push_back("Pomodori: 9");
     const std::pair<TLabel*, const std::vector<std::string>&> walks[] = {{Form1->Ltime, countdown},
                                                                         {Form1->Label1, counter}};
@@ -187,22 +184,22 @@ TEST_F(ProgramTest, ALabelJudgesItsDigitsOncePerFontAndShape)
     ASSERT_TRUE(QFile::exists(face.file)) << face.file << " is missing: scripts/deps installs it";
     TLabel* label = Form1->Ltime;
     const std::vector<std::string> countdown = Countdown(200);
-    const auto asksFor = [label](const std::vector<std::string>& texts) {
-        const int before = InFontAsks;
+    const auto judgementsFor = [label](const std::vector<std::string>& texts) {
+        const long before = TLabel::DigitJudgements();
         for (const std::string& text : texts) {
             label->SetCaption(text);
             EXPECT_EQ(label->Widget()->size(), FreshSize(label, text)) << text;
         }
-        return InFontAsks - before;
+        return TLabel::DigitJudgements() - before;
     };
     for (int pixels : Sizes) {
         label->Widget()->setFont(FaceFont(face, pixels));
         // Measured after the new font, then judged at the first change of digits alone.
-        EXPECT_GT(asksFor({countdown.begin(), countdown.begin() + 2}), 0) << pixels;
-        EXPECT_EQ(asksFor({countdown.begin() + 2, countdown.end()}), 0) << pixels;
+        EXPECT_EQ(judgementsFor({countdown.begin(), countdown.begin() + 2}), 1) << pixels;
+        EXPECT_EQ(judgementsFor({countdown.begin() + 2, countdown.end()}), 0) << pixels;
         // Another shape has its own places to judge.
-        EXPECT_GT(asksFor({"-00:00:01", "-00:00:02", "-00:00:03"}), 0) << pixels;
-        EXPECT_EQ(asksFor({"-00:00:04", "-00:00:05", "-00:00:16"}), 0) << pixels;
+        EXPECT_EQ(judgementsFor({"-00:00:01", "-00:00:02", "-00:00:03"}), 1) << pixels;
+        EXPECT_EQ(judgementsFor({"-00:00:04", "-00:00:05", "-00:00:16"}), 0) << pixels;
     }
 }
 
