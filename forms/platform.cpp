@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "fonts.h"
 #include "forms.h"
@@ -116,9 +118,57 @@ void StartToolkit(int& argc, char** argv)
     new QApplication(argc, argv);
 }
 
+// What libxcb writes to standard error while it connects: the server's reason for a
+// refusal, which it gives nowhere else. Kept in memory, so that the user sees it in our
+// one line and not as lines of its own.
+class StandardErrorCatch {
+public:
+    StandardErrorCatch()
+        : m_caught(memfd_create("krovatel-xcb-refusal", MFD_CLOEXEC)), m_saved(fcntl(2, F_DUPFD_CLOEXEC, 3))
+    {
+        if (m_caught >= 0 && m_saved >= 0)
+            dup2(m_caught, 2);
+    }
+    ~StandardErrorCatch() { Release(); }
+    StandardErrorCatch(const StandardErrorCatch&) = delete;
+    StandardErrorCatch& operator=(const StandardErrorCatch&) = delete;
+
+    // Standard error back as it was, and what was written meanwhile on one line, with
+    // nothing of it that a terminal would take as a command.
+    std::string Release()
+    {
+        std::string text;
+        if (m_caught >= 0 && m_saved >= 0) {
+            dup2(m_saved, 2);
+            char buffer[512];
+            const ssize_t got = pread(m_caught, buffer, sizeof buffer, 0);
+            for (ssize_t i = 0; i < got; ++i) {
+                const auto c = static_cast<unsigned char>(buffer[i]);
+                const bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+                if (space && (text.empty() || text.back() == ' '))
+                    continue;
+                text += space ? ' ' : c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+            }
+            while (!text.empty() && text.back() == ' ')
+                text.pop_back();
+        }
+        for (int* fd : {&m_caught, &m_saved}) {
+            if (*fd >= 0)
+                close(*fd);
+            *fd = -1;
+        }
+        return text;
+    }
+
+private:
+    int m_caught;
+    int m_saved;
+};
+
 // Without a display the toolkit advises reinstalling and aborts, leaving a core; the
 // display's name it gives only in a warning that the user may have silenced. So when it
-// is to start on X alone, the display is tried first, and a refusal told in one line.
+// is to start on X alone, the display is tried first, and a refusal told in one line:
+// no server, a server that turns us away, or a screen that the server does not have.
 // The connection is held until the toolkit has its own: a server left without clients
 // resets, and would turn the toolkit away meanwhile.
 class XDisplayCheck {
@@ -130,16 +180,23 @@ public:
             return;
         const char* option = OptionValue(argc, argv, "-display");
         const char* display = option && *option ? option : std::getenv("DISPLAY");
+        std::string reason;
         if (display && *display) {
-            m_connection = xcb_connect(display, nullptr);
-            if (xcb_connection_has_error(m_connection) == 0)
+            int screen = 0;
+            StandardErrorCatch refusal;
+            m_connection = xcb_connect(display, &screen);
+            reason = refusal.Release();
+            if (xcb_connection_has_error(m_connection) == 0 &&
+                screen < xcb_setup_roots_length(xcb_get_setup(m_connection)))
                 return;
         }
+        Close();
         m_opens = false;
         const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
         const char* program = slash ? slash + 1 : argc > 0 ? argv[0] : "Krovatel";
         if (display && *display)
-            std::fprintf(stderr, "%s: cannot open the X display \"%s\"\n", program, display);
+            std::fprintf(stderr, "%s: cannot open the X display \"%s\"%s%s\n", program, display,
+                         reason.empty() ? "" : ": ", reason.c_str());
         else
             std::fprintf(stderr, "%s: no X display (DISPLAY is %s)\n", program, display ? "empty" : "not set");
     }

@@ -14,7 +14,8 @@ make_recorder "$E2E_TMP/bin/paplay" "$calls"
 gong=$(dirname "$E2E_BIN")/./Gong.wav
 [ -f "$gong" ] || fail "no Gong.wav beside the binary"
 
-PATH=$E2E_TMP/bin:$PATH app_start "$E2E_TMP/stdout" faketime -f '+0 x1000' "$E2E_BIN"
+sped_up 1000
+PATH=$E2E_TMP/bin:$PATH app_start "$E2E_TMP/stdout" "${SPED_UP[@]}" "$E2E_BIN"
 find_main_window
 main=$MAIN
 pid=$MAIN_PID
@@ -61,10 +62,19 @@ for i in "${!expected[@]}"; do
 done
 log "whole cycle in $((SECONDS - started)) s"
 
-# Nothing more than the three gongs, each with exactly one argument: the file beside the binary.
+# The last answer started the next work period: stopped at once, so that no alert of it
+# can take the closing of the main window. Its press rings the second bell.
+stop_countdown "$pid" "$main" "$E2E_TMP/stdout" 2
+gongs=3
+for name in "${PASSED[@]}"; do
+    [ "$name" != Pomodoro ] || gongs=$((gongs + 1))
+done
+
+# Nothing more than the gongs of the work periods, each with exactly one argument: the
+# file beside the binary.
 sleep 0.5
 mapfile -t recorded < <(calls_in "$calls")
-[ "${#recorded[@]}" -eq 3 ] || fail "${#recorded[@]} gongs in a cycle, expected 3"
+[ "${#recorded[@]}" -eq "$gongs" ] || fail "${#recorded[@]} gongs, expected $gongs"
 printf '%s\0' "$gong" >"$E2E_TMP/expected-args"
 for f in "${recorded[@]}"; do
     cmp -s "$f" "$E2E_TMP/expected-args" ||
@@ -76,5 +86,5 @@ app_wait_exit 10 || fail "the program still runs after its window was closed"
 [ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"
 
 bytes=$(od -An -tx1 -v "$E2E_TMP/stdout" | tr -d ' \n')
-[ "$bytes" = 07 ] || fail "standard output was '$bytes' (hex), expected a single BEL (07)"
-log "12 alerts in order, 3 gongs, one BEL, status 0"
+[ "$bytes" = 0707 ] || fail "standard output was '$bytes' (hex), expected a BEL (07) for each of the two presses"
+log "12 alerts in order, 3 gongs, two BELs, status 0"

@@ -11,7 +11,8 @@ E2E_BIN=$(cd "$(dirname "$E2E_BIN")" && pwd -P)/$(basename "$E2E_BIN")
 E2E_ARTEFACTS=${E2E_ARTEFACTS:-$(dirname "$E2E_BIN")}
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/krovatel-e2e.XXXXXX")
-E2E_XVFB_PID=
+E2E_XVFB_PIDS=()
+E2E_JOBS=()  # background jobs of the test that end by themselves, waited for on the way out
 E2E_WM_PID=
 APP_PID=
 APP_ERR=$E2E_TMP/app.err
@@ -43,13 +44,20 @@ e2e_cleanup()
     if [ "$rc" -ne 0 ] && [ -n "$E2E_WM_PID" ] && ! running "$E2E_WM_PID"; then
         echo "--- openbox had ended" >&2
     fi
-    # The program runs in a process group of its own (with faketime and any player).
+    # The program runs in a process group of its own (with any player).
     if [ -n "$APP_PID" ]; then
         kill -KILL -- "-$APP_PID" 2>/dev/null
-        wait "$APP_PID" 2>/dev/null
+        wait_until 10 eval '! app_alive'
+        app_gone 2>/dev/null
     fi
+    local job server
+    for job in "${E2E_JOBS[@]}"; do
+        wait "$job" 2>/dev/null
+    done
     [ -n "$E2E_WM_PID" ] && kill "$E2E_WM_PID" 2>/dev/null && wait "$E2E_WM_PID" 2>/dev/null
-    [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null && wait "$E2E_XVFB_PID" 2>/dev/null
+    for server in "${E2E_XVFB_PIDS[@]}"; do
+        kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
+    done
     if [ "$rc" -ne 0 ]; then
         local f
         for f in app.err openbox.log xvfb.log; do
@@ -77,17 +85,25 @@ wait_until()
     done
 }
 
+# Xvfb on the first free display, with the screen $1 and further options "${@:2}"; its
+# display number goes to XVFB_NUMBER.
+e2e_start_xvfb()
+{
+    local screen=$1 numberfile=$E2E_TMP/display.${#E2E_XVFB_PIDS[@]}
+    shift
+    : >"$numberfile"
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" \
+        3>"$numberfile" >>"$E2E_TMP/xvfb.log" 2>&1 &
+    E2E_XVFB_PIDS+=($!)
+    wait_until 20 grep -q . "$numberfile" || { cat "$E2E_TMP/xvfb.log" >&2; fail "Xvfb did not start"; }
+    XVFB_NUMBER=$(head -n 1 "$numberfile")
+}
+
 # Xvfb on the first free display, then openbox; DISPLAY is exported.
 e2e_start_x()
 {
-    local screen=${1:-1280x1024x24}
-    local numberfile=$E2E_TMP/display
-    : >"$numberfile"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset \
-        3>"$numberfile" >"$E2E_TMP/xvfb.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    wait_until 20 grep -q . "$numberfile" || { cat "$E2E_TMP/xvfb.log" >&2; fail "Xvfb did not start"; }
-    export DISPLAY=:$(head -n 1 "$numberfile")
+    e2e_start_xvfb "${1:-1280x1024x24}"
+    export DISPLAY=:$XVFB_NUMBER
     openbox --sm-disable >"$E2E_TMP/openbox.log" 2>&1 &
     E2E_WM_PID=$!
     wait_until 20 e2e_wm_running || { cat "$E2E_TMP/openbox.log" >&2; fail "openbox did not start"; }
@@ -111,15 +127,38 @@ e2e_wm_running()
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 
+# A command prefix into SPED_UP: what follows it runs with its clock $1 times faster, by
+# libfaketime preloaded as the faketime command preloads it. The library keeps a semaphore
+# and shared memory named after the first process that loads it, and removes them when
+# that process ends by itself. Through env, that process is the program, or the process
+# started as APP_PID that execs it: app_gone removes its objects however it ended. (The
+# faketime command would name them after a process of its own, which dies unseen when the
+# group is killed.)
+sped_up()
+{
+    local library='/usr/$LIB/faketime/libfaketime.so.1'
+    [ "$(LD_PRELOAD=$library FAKETIME='@2000-01-01 00:00:00' date +%Y 2>&1)" = 2000 ] ||
+        fail "libfaketime cannot be preloaded: $library"
+    SPED_UP=(env "LD_PRELOAD=$library" "FAKETIME=+0 x$1")
+}
+
+# Collects the program, ended or killed, and what libfaketime left of it. While the
+# process is not collected its id is not reused, so the names are still its own.
+app_gone()
+{
+    rm -f "/dev/shm/faketime_shm_$APP_PID" "/dev/shm/sem.faketime_sem_$APP_PID"
+    wait "$APP_PID"
+}
+
 # Starts the program in a process group of its own. $1 says where standard output goes:
-# a file, or "-" to start it with standard output closed. The rest is the command.
+# a file, or "-" to start it with standard input and output closed. The rest is the command.
 app_start()
 {
     local out=$1
     shift
     set -m
     if [ "$out" = - ]; then
-        "$@" >&- 2>"$APP_ERR" &
+        "$@" <&- >&- 2>"$APP_ERR" &
     else
         "$@" >"$out" 2>"$APP_ERR" &
     fi
@@ -133,7 +172,7 @@ app_alive() { running "$APP_PID"; }
 app_wait_exit()
 {
     wait_until "$1" eval '! app_alive' || return 1
-    wait "$APP_PID"
+    app_gone
     APP_STATUS=$?
     APP_PID=
 }
@@ -260,4 +299,31 @@ answer_alert()
     *) fail "no way to answer called '$way'" ;;
     esac
     wait_until 10 eval '! window_visible "$ALERT" "$pid"' || fail "alert '$ALERT_NAME' stayed open after $way"
+}
+
+# Stops the countdown of process $1 (main window $2) with its Start/Stop button, so that no
+# alert can come while the main window is closed. The press is taken once its bell is out:
+# standard output, the file $3, then holds $4 bytes. Where the phase ended first, its alert
+# (modal, and over the button) took the click or let it fall: the alerts are answered until
+# none comes, and the button pressed again. The names of those alerts go to PASSED.
+stop_countdown()
+{
+    local pid=$1 main=$2 out=$3 bells=$4 attempt
+    PASSED=()
+    for attempt in 1 2 3 4 5 6 7 8; do
+        click_in_window "$main" 197 172
+        wait_until 10 eval '[ "$(stat -c %s "$out")" -ge "$bells" ] || [ -n "$(other_windows "$pid" "$main")" ]' ||
+            fail "Start/Stop was not taken: no bell, no alert"
+        if [ "$(stat -c %s "$out")" -ge "$bells" ]; then
+            [ "$attempt" -eq 1 ] || log "the countdown stopped at press $attempt, after alerts '${PASSED[*]}'"
+            return 0
+        fi
+        # An alert answered by the click closes, and the next may follow at once.
+        sleep 0.5
+        while next_alert "$pid" "$main" 1; do
+            PASSED+=("$ALERT_NAME")
+            answer_alert Return "$pid"
+        done
+    done
+    fail "the countdown would not stop: alerts '${PASSED[*]}' came before every press"
 }

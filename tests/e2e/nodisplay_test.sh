@@ -1,8 +1,43 @@
 #!/bin/bash
 # Without a display the program gives up at once: one line on standard error that says
 # so, status 1, nothing on standard output, and no core (it is no crash), whatever the
-# user's logging rules. A platform other than X that the user chose needs no display.
+# user's logging rules. So too on a server that turns it away, which says why, and on a
+# screen that the server does not have. A platform other than X that the user chose
+# needs no display.
 . "$(dirname "$0")/lib.sh"
+
+# A server of one screen that lets in only who holds its cookie. The server reads every
+# cookie of its file whatever display it names; a client looks for the one of its display.
+cookie() { od -An -N16 -tx1 /dev/urandom | tr -d ' \n'; }
+good=$(cookie)
+xauth -q -f "$E2E_TMP/server.auth" add :0 . "$good" || fail "xauth cannot write a cookie"
+e2e_start_xvfb 640x480x24 -auth "$E2E_TMP/server.auth"
+locked=:$XVFB_NUMBER
+xauth -q -f "$E2E_TMP/good.auth" add "$locked" . "$good"
+xauth -q -f "$E2E_TMP/wrong.auth" add "$locked" . "$(cookie)"
+XAUTHORITY=$E2E_TMP/good.auth DISPLAY=$locked xdpyinfo >/dev/null 2>&1 ||
+    fail "the server does not let in the holder of its cookie"
+
+# Another platform, chosen either way, starts without any display and keeps running; so
+# does X on a screen that the server has. Each for 3 s, all at once, beside the rest.
+check_runs()
+{
+    local status out=$E2E_TMP/runs.$1
+    shift
+    env "$@" timeout -k 5 3 "$E2E_BIN" ${ARGS-} >"$out.stdout" 2>"$out.err"
+    status=$?
+    [ "$status" -eq 124 ] || fail "with $* ${ARGS-}: ended with status $status: $(cat "$out.err")"
+    ! grep -q '^Krovatel:' "$out.err" || fail "with $* ${ARGS-}: $(cat "$out.err")"
+    log "with $* ${ARGS-}: still running after 3 s"
+}
+check_runs offscreen -u DISPLAY QT_QPA_PLATFORM=offscreen &
+E2E_JOBS+=($!)
+ARGS='-platform offscreen' check_runs option DISPLAY=:65000 &
+E2E_JOBS+=($!)
+for screen in "$locked" "$locked.0"; do
+    check_runs "screen$screen" XAUTHORITY="$E2E_TMP/good.auth" DISPLAY="$screen" &
+    E2E_JOBS+=($!)
+done
 
 # Runs the program with the environment changes "$@" and the program arguments in ARGS,
 # and checks how it gives up; the line on standard error must match the pattern in $WANT.
@@ -46,15 +81,15 @@ WANT='cannot open the X display ":65000"' ARGS='-platform xcb:nograb' check_refu
     QT_QPA_PLATFORM=offscreen DISPLAY=:65000
 WANT='cannot open the X display ":65001"' ARGS='--display :65001' check_refused DISPLAY=:65000
 
-# Another platform, chosen either way, starts without any display and keeps running.
-check_runs()
-{
-    local status
-    env "$@" timeout -k 5 3 "$E2E_BIN" ${ARGS-} >"$E2E_TMP/stdout" 2>"$APP_ERR"
-    status=$?
-    [ "$status" -eq 124 ] || fail "with $* ${ARGS-}: ended with status $status: $(cat "$APP_ERR")"
-    ! grep -q '^Krovatel:' "$APP_ERR" || fail "with $* ${ARGS-}: $(cat "$APP_ERR")"
-    log "with $* ${ARGS-}: still running after 3 s"
-}
-check_runs -u DISPLAY QT_QPA_PLATFORM=offscreen
-ARGS='-platform offscreen' check_runs DISPLAY=:65000
+# A screen that the server does not have, and a server that turns the program away: with
+# no cookie, and with a wrong one. The server's reason is told in the same line.
+WANT="cannot open the X display \"$locked.1\"" check_refused XAUTHORITY="$E2E_TMP/good.auth" \
+    DISPLAY="$locked.1"
+WANT="cannot open the X display \"$locked\": Authorization required, but no authorization protocol specified" \
+    check_refused XAUTHORITY="$E2E_TMP/none.auth" DISPLAY="$locked"
+WANT="cannot open the X display \"$locked\": Invalid MIT-MAGIC-COOKIE-1 key" \
+    check_refused XAUTHORITY="$E2E_TMP/wrong.auth" DISPLAY="$locked"
+
+for run in "${E2E_JOBS[@]}"; do
+    wait "$run" || exit 1
+done

@@ -9,9 +9,9 @@ e2e_start_x 1280x1024x24
 # for the current folder, as execvp does, would start this one.
 calls=$E2E_TMP/calls
 make_recorder "$E2E_TMP/cwd/paplay" "$calls"
-faketime=$(command -v faketime) || fail "faketime is not installed"
 cd "$E2E_TMP/cwd"
-PATH= app_start "$E2E_TMP/stdout" "$faketime" -f '+0 x200' "$E2E_BIN"
+sped_up 200
+app_start "$E2E_TMP/stdout" "${SPED_UP[@]}" PATH= "$E2E_BIN"
 cd - >/dev/null
 find_main_window
 main=$MAIN

@@ -7,16 +7,19 @@
 
 e2e_start_x 1280x1024x24
 
-# A player that plays until it is let go (the program's sped-up clock is not its own).
+# A player that plays until it is let go. The program's sped-up clock is not its own: what
+# it starts runs without it, so that nothing of the library is made again once the
+# program has ended and removed it.
 mkdir -p "$E2E_TMP/bin" "$E2E_TMP/players"
 cat >"$E2E_TMP/bin/paplay" <<PLAYER
 #!/bin/bash
+unset LD_PRELOAD FAKETIME FAKETIME_SHARED
 me=$E2E_TMP/players/\$\$
 printf '%s\0' "\$@" >"\$me.args"
 env | grep -E '^QT_(QPA_PLATFORM|XCB_NO_MITSHM)=' >"\$me.qt"
 for i in \$(seq 300); do
     [ -e "$E2E_TMP/release" ] && break
-    env -u LD_PRELOAD sleep 0.1
+    sleep 0.1
 done
 echo done >"\$me.done"
 PLAYER
@@ -27,7 +30,8 @@ printf '%s\0' "$gong" >"$E2E_TMP/expected-args"
 players() { find "$E2E_TMP/players" -name '*.args' | sort; }
 zombies_of() { ps -o stat= --ppid "$1" | grep -c '^Z'; }
 
-PATH=$E2E_TMP/bin:$PATH app_start "$E2E_TMP/stdout" faketime -f '+0 x200' "$E2E_BIN"
+sped_up 200
+PATH=$E2E_TMP/bin:$PATH app_start "$E2E_TMP/stdout" "${SPED_UP[@]}" "$E2E_BIN"
 find_main_window
 main=$MAIN
 pid=$MAIN_PID
@@ -71,6 +75,7 @@ gong_with_alert 2
 answer_alert Return "$pid"
 next_alert "$pid" "$main" 10 || fail "no short-break alert"
 answer_alert Return "$pid"
+stop_countdown "$pid" "$main" "$E2E_TMP/stdout" 2
 close_by_frame "$main" || fail "could not close the main window"
 app_wait_exit 10 || fail "the program did not end"
 [ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"

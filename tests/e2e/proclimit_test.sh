@@ -42,8 +42,11 @@ chmod 777 "$calls"
 # A copy the other user may run wherever the build lies.
 install -m 755 -D "$E2E_BIN" "$E2E_TMP/app/Krovatel"
 
-PATH=$E2E_TMP/bin:$PATH app_start "$E2E_TMP/stdout" faketime -f '+0 x200' \
-    prlimit --nproc=$LIMIT:$LIMIT "${as_user[@]}" env HOME="$E2E_TMP" "$E2E_TMP/app/Krovatel"
+# The clock's preload comes last: the program itself, as the user, keeps what the
+# library shares between processes, where the user may open it.
+sped_up 200
+PATH=$E2E_TMP/bin:$PATH app_start "$E2E_TMP/stdout" \
+    prlimit --nproc=$LIMIT:$LIMIT "${as_user[@]}" "${SPED_UP[@]}" HOME="$E2E_TMP" "$E2E_TMP/app/Krovatel"
 find_main_window
 main=$MAIN
 pid=$MAIN_PID
@@ -81,7 +84,7 @@ done
 
 # Stopped, so that no tick brings the break's tab back; then each tab chosen by hand is
 # painted: the page control's area differs from tab to tab.
-click_in_window "$main" 197 172
+stop_countdown "$pid" "$main" "$E2E_TMP/stdout" 2
 digests=()
 for x in 60 160 240 340; do
     click_in_window "$main" "$x" 10

@@ -23,7 +23,8 @@ time_moves()
 
 # A clock 20 times faster: quick changes of the remaining time, yet no end of the work
 # period (1500 s) within the test however slow the machine.
-app_start "$E2E_TMP/stdout" faketime -f '+0 x20' "$E2E_BIN"
+sped_up 20
+app_start "$E2E_TMP/stdout" "${SPED_UP[@]}" "$E2E_BIN"
 find_main_window
 main=$MAIN
 inactive=$(status_panel "$main") || fail "cannot see the status bar"

@@ -21,7 +21,8 @@ press_expecting_box()
 
 # Standard output on a full device; the clock runs fast so that a timer switched on
 # would show within a second or two.
-app_start /dev/full faketime -f '+0 x200' "$E2E_BIN"
+sped_up 200
+app_start /dev/full "${SPED_UP[@]}" "$E2E_BIN"
 find_main_window
 main=$MAIN
 pid=$MAIN_PID
@@ -48,11 +49,22 @@ xdotool key Escape
 app_wait_exit 10 || fail "the program still runs 10 s after Cancel"
 [ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS after Cancel"
 
-# Standard output closed.
+# Standard input and output closed. Each is held by /dev/null, read only, for the
+# program's whole life: no file of its own (the display's connection, say) may take the
+# number and get the bell.
+held()
+{
+    [ "$(readlink "/proc/$MAIN_PID/fd/$1")" = /dev/null ] &&
+        [ "$(awk '/^flags:/ {print $2 % 10}' "/proc/$MAIN_PID/fdinfo/$1")" = 0 ]
+}
 app_start - "$E2E_BIN"
 find_main_window
 main=$MAIN
+for fd in 0 1; do
+    held "$fd" || fail "descriptor $fd is $(readlink "/proc/$MAIN_PID/fd/$fd" || echo closed), not /dev/null read only"
+done
 press_expecting_box "$main" "closed"
+held 1 || fail "after the press, descriptor 1 is $(readlink "/proc/$MAIN_PID/fd/1" || echo closed)"
 xdotool key Escape
 app_wait_exit 10 || fail "the program still runs 10 s after Cancel"
 [ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS after Cancel"
