@@ -36,6 +36,21 @@ work_periods=0
 # Microseconds from $EPOCHREALTIME $1 to $EPOCHREALTIME $2 (a dot or, by locale, a comma).
 micros_between() { echo $(( ${2//[.,]/} - ${1//[.,]/} )); }
 
+# Nothing more than the three gongs, each with exactly one argument: the file beside the
+# binary. A late one is given half a second.
+check_gongs()
+{
+    sleep 0.5
+    local recorded f
+    mapfile -t recorded < <(calls_in "$calls")
+    [ "${#recorded[@]}" -eq 3 ] || fail "${#recorded[@]} gongs in a cycle, expected 3"
+    printf '%s\0' "$gong" >"$E2E_TMP/expected-args"
+    for f in "${recorded[@]}"; do
+        cmp -s "$f" "$E2E_TMP/expected-args" ||
+            fail "player called with: $(tr '\0' '|' <"$f"), expected: $gong|"
+    done
+}
+
 started=$SECONDS
 sent=$EPOCHREALTIME
 from=press
@@ -56,6 +71,8 @@ for i in "${!expected[@]}"; do
         wait_until 10 gongs_are "$want" ||
             fail "after work period $work_periods: $(calls_in "$calls" | wc -l) gongs, expected $want"
     fi
+    # The cycle's last alert holds the countdown: the cycle's gongs are all there is.
+    [ "$i" -lt $((${#expected[@]} - 1)) ] || check_gongs
     answer_alert "${ways[$(((i + i / 3) % 3))]}" "$pid"
     sent=$ANSWER_SENT
     from=answer
@@ -65,22 +82,6 @@ log "whole cycle in $((SECONDS - started)) s"
 # The last answer started the next work period: stopped at once, so that no alert of it
 # can take the closing of the main window. Its press rings the second bell.
 stop_countdown "$pid" "$main" "$E2E_TMP/stdout" 2
-gongs=3
-for name in "${PASSED[@]}"; do
-    [ "$name" != Pomodoro ] || gongs=$((gongs + 1))
-done
-
-# Nothing more than the gongs of the work periods, each with exactly one argument: the
-# file beside the binary.
-sleep 0.5
-mapfile -t recorded < <(calls_in "$calls")
-[ "${#recorded[@]}" -eq "$gongs" ] || fail "${#recorded[@]} gongs, expected $gongs"
-printf '%s\0' "$gong" >"$E2E_TMP/expected-args"
-for f in "${recorded[@]}"; do
-    cmp -s "$f" "$E2E_TMP/expected-args" ||
-        fail "player called with: $(tr '\0' '|' <"$f"), expected: $gong|"
-done
-
 close_by_frame "$main" || fail "could not focus the main window"
 app_wait_exit 10 || fail "the program still runs after its window was closed"
 [ "$APP_STATUS" -eq 0 ] || fail "exit status $APP_STATUS"

@@ -305,25 +305,24 @@ answer_alert()
 # alert can come while the main window is closed. The press is taken once its bell is out:
 # standard output, the file $3, then holds $4 bytes. Where the phase ended first, its alert
 # (modal, and over the button) took the click or let it fall: the alerts are answered until
-# none comes, and the button pressed again. The names of those alerts go to PASSED.
+# none comes, and the button pressed again.
 stop_countdown()
 {
-    local pid=$1 main=$2 out=$3 bells=$4 attempt
-    PASSED=()
+    local pid=$1 main=$2 out=$3 bells=$4 attempt passed=()
     for attempt in 1 2 3 4 5 6 7 8; do
         click_in_window "$main" 197 172
         wait_until 10 eval '[ "$(stat -c %s "$out")" -ge "$bells" ] || [ -n "$(other_windows "$pid" "$main")" ]' ||
             fail "Start/Stop was not taken: no bell, no alert"
         if [ "$(stat -c %s "$out")" -ge "$bells" ]; then
-            [ "$attempt" -eq 1 ] || log "the countdown stopped at press $attempt, after alerts '${PASSED[*]}'"
+            [ "$attempt" -eq 1 ] || log "the countdown stopped at press $attempt, after alerts '${passed[*]}'"
             return 0
         fi
         # An alert answered by the click closes, and the next may follow at once.
         sleep 0.5
         while next_alert "$pid" "$main" 1; do
-            PASSED+=("$ALERT_NAME")
+            passed+=("$ALERT_NAME")
             answer_alert Return "$pid"
         done
     done
-    fail "the countdown would not stop: alerts '${PASSED[*]}' came before every press"
+    fail "the countdown would not stop: alerts '${passed[*]}' came before every press"
 }
