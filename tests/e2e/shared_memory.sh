@@ -10,7 +10,6 @@ record) ls -A /dev/shm | sort >"$file" ;;
 compare)
     [ -f "$file" ] || { echo "FAIL: nothing recorded in $file" >&2; exit 1; }
     new=$(ls -A /dev/shm | sort | comm -13 "$file" -)
-    rm -f "$file"
     [ -z "$new" ] || { echo "FAIL: the end-to-end tests left in /dev/shm:" $new >&2; exit 1; }
     echo "# /dev/shm holds nothing new"
     ;;
