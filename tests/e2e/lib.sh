@@ -133,7 +133,9 @@ e2e_wm_running()
 # that process ends by itself. Through env, that process is the program, or the process
 # started as APP_PID that execs it: app_gone removes its objects however it ended. (The
 # faketime command would name them after a process of its own, which dies unseen when the
-# group is killed.)
+# group is killed.) The library opens its shared memory before the program's first step:
+# a program sped up so must not be started with a standard file closed, which the shared
+# memory would take.
 sped_up()
 {
     local library='/usr/$LIB/faketime/libfaketime.so.1'
@@ -317,11 +319,13 @@ stop_countdown()
             [ "$attempt" -eq 1 ] || log "the countdown stopped at press $attempt, after alerts '${passed[*]}'"
             return 0
         fi
-        # An alert answered by the click closes, and the next may follow at once.
-        sleep 0.5
-        while next_alert "$pid" "$main" 1; do
+        # An alert answered by the click closes, and the next may follow at once. Each
+        # is answered, then the button pressed at once: a phase may be short.
+        sleep 0.3
+        while next_alert "$pid" "$main" 0; do
             passed+=("$ALERT_NAME")
             answer_alert Return "$pid"
+            sleep 0.2
         done
     done
     fail "the countdown would not stop: alerts '${passed[*]}' came before every press"
