@@ -22,6 +22,7 @@ extern "C" {
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -390,21 +391,29 @@ int Children()
 
 int main(int argc, char** argv)
 {
+    // A death test's child runs this again, and ends without returning here: it takes the
+    // runtime folder and platform of the parent from its environment, and the parent alone
+    // removes the folder.
+    const bool deathTestChild = std::any_of(argv, argv + argc, [](const char* arg) {
+        return std::strncmp(arg, "--gtest_internal_run_death_test", 31) == 0;
+    });
     char runtime[] = "/tmp/krovatel-runtime-XXXXXX";  // mkdtemp makes it private (0700)
-    if (mkdtemp(runtime))
+    if (!deathTestChild && mkdtemp(runtime)) {
         setenv("XDG_RUNTIME_DIR", runtime, 1);
-    // The offscreen platform, with one screen and windows without frames, so that a
-    // window's position is the one the program gave it.
-    const std::string config = std::string(runtime) + "/offscreen.json";
-    std::ofstream(config) << R"({"windowFrameMargins": false, "screens": [{"name": "screen", "x": 0, "y": 0,
+        // The offscreen platform, with one screen and windows without frames, so that a
+        // window's position is the one the program gave it.
+        const std::string config = std::string(runtime) + "/offscreen.json";
+        std::ofstream(config) << R"({"windowFrameMargins": false, "screens": [{"name": "screen", "x": 0, "y": 0,
         "width": 1280, "height": 800, "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})";
-    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str());
+        qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str());
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ::testing::TestEventListeners& listeners = ::testing::UnitTest::GetInstance()->listeners();
     listeners.Append(new support::ReportPastCapture(listeners.Release(listeners.default_result_printer())));
     const int result = RUN_ALL_TESTS();
-    (void)!std::system((std::string("rm -rf '") + runtime + "'").c_str());
+    if (!deathTestChild)
+        (void)!std::system((std::string("rm -rf '") + runtime + "'").c_str());
     return result;
 }
