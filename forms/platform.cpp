@@ -118,52 +118,40 @@ void StartToolkit(int& argc, char** argv)
     new QApplication(argc, argv);
 }
 
-// What libxcb writes to standard error while it connects: the server's reason for a
-// refusal, which it gives nowhere else. Kept in memory, so that the user sees it in our
-// one line and not as lines of its own.
-class StandardErrorCatch {
-public:
-    StandardErrorCatch()
-        : m_caught(memfd_create("krovatel-xcb-refusal", MFD_CLOEXEC)), m_saved(fcntl(2, F_DUPFD_CLOEXEC, 3))
-    {
-        if (m_caught >= 0 && m_saved >= 0)
-            dup2(m_caught, 2);
+// Runs Work with standard error kept in memory, and gives what was written there on one
+// line, with nothing of it that a terminal would take as a command. libxcb writes there
+// the server's reason for a refusal, which it gives nowhere else: the user is to see it
+// in our one line, not as lines of its own.
+template <class Work>
+std::string StandardErrorOf(const Work& work)
+{
+    const int caught = memfd_create("krovatel-xcb-refusal", MFD_CLOEXEC);
+    const int saved = caught >= 0 ? fcntl(2, F_DUPFD_CLOEXEC, 3) : -1;
+    if (saved < 0) {
+        if (caught >= 0)
+            close(caught);
+        work();
+        return {};
     }
-    ~StandardErrorCatch() { Release(); }
-    StandardErrorCatch(const StandardErrorCatch&) = delete;
-    StandardErrorCatch& operator=(const StandardErrorCatch&) = delete;
-
-    // Standard error back as it was, and what was written meanwhile on one line, with
-    // nothing of it that a terminal would take as a command.
-    std::string Release()
-    {
-        std::string text;
-        if (m_caught >= 0 && m_saved >= 0) {
-            dup2(m_saved, 2);
-            char buffer[512];
-            const ssize_t got = pread(m_caught, buffer, sizeof buffer, 0);
-            for (ssize_t i = 0; i < got; ++i) {
-                const auto c = static_cast<unsigned char>(buffer[i]);
-                const bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t';
-                if (space && (text.empty() || text.back() == ' '))
-                    continue;
-                text += space ? ' ' : c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
-            }
-            while (!text.empty() && text.back() == ' ')
-                text.pop_back();
-        }
-        for (int* fd : {&m_caught, &m_saved}) {
-            if (*fd >= 0)
-                close(*fd);
-            *fd = -1;
-        }
-        return text;
+    dup2(caught, 2);
+    work();
+    dup2(saved, 2);
+    close(saved);
+    char buffer[512];
+    const ssize_t got = pread(caught, buffer, sizeof buffer, 0);
+    close(caught);
+    std::string text;
+    for (ssize_t i = 0; i < got; ++i) {
+        const auto c = static_cast<unsigned char>(buffer[i]);
+        const bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t';
+        if (space && (text.empty() || text.back() == ' '))
+            continue;
+        text += space ? ' ' : c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
     }
-
-private:
-    int m_caught;
-    int m_saved;
-};
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
 
 // Without a display the toolkit advises reinstalling and aborts, leaving a core; the
 // display's name it gives only in a warning that the user may have silenced. So when it
@@ -183,9 +171,7 @@ public:
         std::string reason;
         if (display && *display) {
             int screen = 0;
-            StandardErrorCatch refusal;
-            m_connection = xcb_connect(display, &screen);
-            reason = refusal.Release();
+            reason = StandardErrorOf([&] { m_connection = xcb_connect(display, &screen); });
             if (xcb_connection_has_error(m_connection) == 0 &&
                 screen < xcb_setup_roots_length(xcb_get_setup(m_connection)))
                 return;

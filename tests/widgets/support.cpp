@@ -394,8 +394,9 @@ int main(int argc, char** argv)
     // A death test's child runs this again, and ends without returning here: it takes the
     // runtime folder and platform of the parent from its environment, and the parent alone
     // removes the folder.
+    static constexpr char DeathTestFlag[] = "--gtest_internal_run_death_test";
     const bool deathTestChild = std::any_of(argv, argv + argc, [](const char* arg) {
-        return std::strncmp(arg, "--gtest_internal_run_death_test", 31) == 0;
+        return std::strncmp(arg, DeathTestFlag, sizeof DeathTestFlag - 1) == 0;
     });
     char runtime[] = "/tmp/krovatel-runtime-XXXXXX";  // mkdtemp makes it private (0700)
     if (!deathTestChild && mkdtemp(runtime)) {
