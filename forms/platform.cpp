@@ -9,6 +9,8 @@
 
 #include <xcb/xcb.h>
 
+#include <cctype>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -118,10 +120,9 @@ void StartToolkit(int& argc, char** argv)
     new QApplication(argc, argv);
 }
 
-// Runs Work with standard error kept in memory, and gives what was written there on one
-// line, with nothing of it that a terminal would take as a command. libxcb writes there
-// the server's reason for a refusal, which it gives nowhere else: the user is to see it
-// in our one line, not as lines of its own.
+// Runs Work with standard error kept in memory, and gives what was written there as
+// words on one line. libxcb writes there the server's reason for a refusal, which it
+// gives nowhere else: the user is to see it in our one line, not as lines of its own.
 template <class Work>
 std::string StandardErrorOf(const Work& work)
 {
@@ -140,17 +141,25 @@ std::string StandardErrorOf(const Work& work)
     char buffer[512];
     const ssize_t got = pread(caught, buffer, sizeof buffer, 0);
     close(caught);
-    std::string text;
+    std::string words;
     for (ssize_t i = 0; i < got; ++i) {
-        const auto c = static_cast<unsigned char>(buffer[i]);
-        const bool space = c == ' ' || c == '\n' || c == '\r' || c == '\t';
-        if (space && (text.empty() || text.back() == ' '))
+        const bool blank = std::isspace(static_cast<unsigned char>(buffer[i]));
+        if (blank && (words.empty() || words.back() == ' '))
             continue;
-        text += space ? ' ' : c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+        words += blank ? ' ' : buffer[i];
     }
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
+    while (!words.empty() && words.back() == ' ')
+        words.pop_back();
+    return words;
+}
+
+// The program's name for the line, from argv[0]; a launcher may give none.
+std::string ProgramName(int argc, char** argv)
+{
+    const char* path = argc > 0 && argv[0] ? argv[0] : "";
+    const char* slash = std::strrchr(path, '/');
+    const char* name = slash ? slash + 1 : path;
+    return *name ? name : "Krovatel";
 }
 
 // Without a display the toolkit advises reinstalling and aborts, leaving a core; the
@@ -170,21 +179,25 @@ public:
         const char* display = option && *option ? option : std::getenv("DISPLAY");
         std::string reason;
         if (display && *display) {
-            int screen = 0;
-            reason = StandardErrorOf([&] { m_connection = xcb_connect(display, &screen); });
-            if (xcb_connection_has_error(m_connection) == 0 &&
+            // The screen by the number written, not by libxcb's int: a number wrapped into
+            // one would pass as another screen, or as a negative one that the toolkit
+            // takes as an index.
+            reason = StandardErrorOf([&] { m_connection = xcb_connect(display, nullptr); });
+            const int screen = ScreenNamed(display);
+            if (xcb_connection_has_error(m_connection) == 0 && screen >= 0 &&
                 screen < xcb_setup_roots_length(xcb_get_setup(m_connection)))
                 return;
         }
         Close();
         m_opens = false;
-        const char* slash = argc > 0 ? std::strrchr(argv[0], '/') : nullptr;
-        const char* program = slash ? slash + 1 : argc > 0 ? argv[0] : "Krovatel";
+        // Every text of the line comes from outside: none may break it or command the terminal.
+        const std::string program = OneLine(ProgramName(argc, argv));
         if (display && *display)
-            std::fprintf(stderr, "%s: cannot open the X display \"%s\"%s%s\n", program, display,
-                         reason.empty() ? "" : ": ", reason.c_str());
+            std::fprintf(stderr, "%s: cannot open the X display \"%s\"%s%s\n", program.c_str(),
+                         OneLine(display).c_str(), reason.empty() ? "" : ": ", OneLine(reason).c_str());
         else
-            std::fprintf(stderr, "%s: no X display (DISPLAY is %s)\n", program, display ? "empty" : "not set");
+            std::fprintf(stderr, "%s: no X display (DISPLAY is %s)\n", program.c_str(),
+                         display ? "empty" : "not set");
     }
     ~XDisplayCheck() { Close(); }
     void Close()
@@ -203,6 +216,46 @@ private:
 };
 
 }  // namespace
+
+int ScreenNamed(const char* display)
+{
+    // libxcb reads the number after the first dot past the last colon, with strtoul.
+    const char* colon = std::strrchr(display, ':');
+    if (!colon)
+        return -1;
+    const char* dot = std::strchr(colon, '.');
+    if (!dot)
+        return 0;
+    const char* digit = dot + 1;
+    while (std::isspace(static_cast<unsigned char>(*digit)))
+        ++digit;
+    const bool negative = *digit == '-';
+    if (*digit == '-' || *digit == '+')
+        ++digit;
+    if (!std::isdigit(static_cast<unsigned char>(*digit)))
+        return -1;
+    long long number = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*digit)); ++digit) {
+        number = number * 10 + (*digit - '0');
+        if (number > INT_MAX)
+            return -1;
+    }
+    if (*digit != '\0' || (negative && number != 0))
+        return -1;
+    return static_cast<int>(number);
+}
+
+std::string OneLine(std::string_view text)
+{
+    QString shown;
+    for (const char32_t c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4()) {
+        if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+            shown += u'?';
+        else
+            shown += QChar::fromUcs4(c);
+    }
+    return shown.toStdString();
+}
 
 // The toolkit's painting hands large fills to its global thread pool and waits for them.
 // A pool thread that has sat idle ends, and a new one is made for the next such fill:

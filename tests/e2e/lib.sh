@@ -11,7 +11,7 @@ E2E_BIN=$(cd "$(dirname "$E2E_BIN")" && pwd -P)/$(basename "$E2E_BIN")
 E2E_ARTEFACTS=${E2E_ARTEFACTS:-$(dirname "$E2E_BIN")}
 
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/krovatel-e2e.XXXXXX")
-E2E_XVFB_PIDS=()
+E2E_SERVER_PIDS=()  # X servers, real or stand-in, ended on the way out
 E2E_JOBS=()  # background jobs of the test that end by themselves, waited for on the way out
 E2E_WM_PID=
 APP_PID=
@@ -55,7 +55,7 @@ e2e_cleanup()
         wait "$job" 2>/dev/null
     done
     [ -n "$E2E_WM_PID" ] && kill "$E2E_WM_PID" 2>/dev/null && wait "$E2E_WM_PID" 2>/dev/null
-    for server in "${E2E_XVFB_PIDS[@]}"; do
+    for server in "${E2E_SERVER_PIDS[@]}"; do
         kill "$server" 2>/dev/null && wait "$server" 2>/dev/null
     done
     if [ "$rc" -ne 0 ]; then
@@ -89,12 +89,12 @@ wait_until()
 # display number goes to XVFB_NUMBER.
 e2e_start_xvfb()
 {
-    local screen=$1 numberfile=$E2E_TMP/display.${#E2E_XVFB_PIDS[@]}
+    local screen=$1 numberfile=$E2E_TMP/display.${#E2E_SERVER_PIDS[@]}
     shift
     : >"$numberfile"
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" \
         3>"$numberfile" >>"$E2E_TMP/xvfb.log" 2>&1 &
-    E2E_XVFB_PIDS+=($!)
+    E2E_SERVER_PIDS+=($!)
     wait_until 20 grep -q . "$numberfile" || { cat "$E2E_TMP/xvfb.log" >&2; fail "Xvfb did not start"; }
     XVFB_NUMBER=$(head -n 1 "$numberfile")
 }
