@@ -23,7 +23,10 @@ export NO_FAKE_STAT=1
 
 # Nothing of the caller's desktop may leak in: no other display, session bus or settings.
 unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM QT_QPA_PLATFORMTHEME QT_STYLE_OVERRIDE \
-      DBUS_SESSION_BUS_ADDRESS SESSION_MANAGER XAUTHORITY XDG_SESSION_TYPE
+      SESSION_MANAGER XAUTHORITY XDG_SESSION_TYPE
+# A session bus that is not there: with no address at all, the toolkit would have
+# dbus-launch start one for the program, which would outlive the test and the X server.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$E2E_TMP/no-bus
 export XDG_RUNTIME_DIR=$E2E_TMP/runtime
 export XDG_CONFIG_HOME=$E2E_TMP/config
 mkdir -m 700 "$XDG_RUNTIME_DIR" "$XDG_CONFIG_HOME"
@@ -86,13 +89,15 @@ wait_until()
 }
 
 # Xvfb on the first free display, with the screen $1 and further options "${@:2}"; its
-# display number goes to XVFB_NUMBER.
+# display number goes to XVFB_NUMBER. It listens on an abstract socket only, where
+# clients look first: a socket file would need /tmp/.X11-unix, which it would make and
+# leave behind.
 e2e_start_xvfb()
 {
     local screen=$1 numberfile=$E2E_TMP/display.${#E2E_SERVER_PIDS[@]}
     shift
     : >"$numberfile"
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset "$@" \
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -nolisten unix -noreset "$@" \
         3>"$numberfile" >>"$E2E_TMP/xvfb.log" 2>&1 &
     E2E_SERVER_PIDS+=($!)
     wait_until 20 grep -q . "$numberfile" || { cat "$E2E_TMP/xvfb.log" >&2; fail "Xvfb did not start"; }
