@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QStringDecoder>
 #include <QThreadPool>
 
 #include <xcb/xcb.h>
@@ -179,13 +180,12 @@ public:
         const char* display = option && *option ? option : std::getenv("DISPLAY");
         std::string reason;
         if (display && *display) {
-            // The screen by the number written, not by libxcb's int: a number wrapped into
-            // one would pass as another screen, or as a negative one that the toolkit
-            // takes as an index.
-            reason = StandardErrorOf([&] { m_connection = xcb_connect(display, nullptr); });
-            const int screen = ScreenNamed(display);
-            if (xcb_connection_has_error(m_connection) == 0 && screen >= 0 &&
-                screen < xcb_setup_roots_length(xcb_get_setup(m_connection)))
+            // A screen number wrapped into an int would pass as another screen, or as a
+            // negative one that the toolkit takes as an index.
+            int screen = 0;
+            reason = StandardErrorOf([&] { m_connection = xcb_connect(display, &screen); });
+            if (xcb_connection_has_error(m_connection) == 0 &&
+                ScreenUsable(display, screen, xcb_setup_roots_length(xcb_get_setup(m_connection))))
                 return;
         }
         Close();
@@ -217,42 +217,54 @@ private:
 
 }  // namespace
 
-int ScreenNamed(const char* display)
+bool ScreenUsable(const char* Display, int Screen, int Screens)
 {
-    // libxcb reads the number after the first dot past the last colon, with strtoul.
-    const char* colon = std::strrchr(display, ':');
-    if (!colon)
-        return -1;
-    const char* dot = std::strchr(colon, '.');
+    if (Screen < 0 || Screen >= Screens)
+        return false;
+    // A screen number ends the name, after its last dot; libxcb reads it with strtoul,
+    // which takes blanks and a sign before the digits. Where the name ends otherwise, the
+    // dot is a host's or a path's, and the screen libxcb's own default.
+    const char* dot = std::strrchr(Display, '.');
     if (!dot)
-        return 0;
+        return true;
     const char* digit = dot + 1;
     while (std::isspace(static_cast<unsigned char>(*digit)))
         ++digit;
-    const bool negative = *digit == '-';
     if (*digit == '-' || *digit == '+')
         ++digit;
-    if (!std::isdigit(static_cast<unsigned char>(*digit)))
-        return -1;
+    const char* end = digit;
+    while (std::isdigit(static_cast<unsigned char>(*end)))
+        ++end;
+    if (end == digit || *end != '\0')
+        return true;
     long long number = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*digit)); ++digit) {
+    for (; digit != end; ++digit) {
         number = number * 10 + (*digit - '0');
         if (number > INT_MAX)
-            return -1;
+            return false;
     }
-    if (*digit != '\0' || (negative && number != 0))
-        return -1;
-    return static_cast<int>(number);
+    return number == Screen;  // not so when a minus sign made it negative, but for -0
 }
 
-std::string OneLine(std::string_view text)
+std::string OneLine(std::string_view Text)
 {
+    // All of the text at once, a sequence cut short at its end included; and a leading
+    // byte-order mark kept, to be shown like any other.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const QString decoded = decoder(QByteArrayView(Text.data(), static_cast<qsizetype>(Text.size())));
     QString shown;
-    for (const char32_t c : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4()) {
-        if (c < 0x20 || (c >= 0x7f && c < 0xa0))
+    for (const char32_t c : decoded.toUcs4()) {
+        switch (QChar::category(c)) {
+        case QChar::Other_Control:
+        case QChar::Other_Format:
+        case QChar::Separator_Line:
+        case QChar::Separator_Paragraph:
             shown += u'?';
-        else
+            break;
+        default:
             shown += QChar::fromUcs4(c);
+        }
     }
     return shown.toStdString();
 }

@@ -23,13 +23,14 @@ private:
     bool m_ownsToolkit = false;
 };
 
-// The screen that an X display's name asks for, by its number as written (libxcb wraps a
-// number past an int into one, and takes a minus sign): -1 where it names none that a
-// server can have, or is no name libxcb takes.
-int ScreenNamed(const char* display);
+// Whether Screen, as libxcb read it from the display name Display, is one of the Screens
+// of its server, and the very number that the name writes: libxcb wraps a number past an
+// int into one, and takes a minus sign.
+bool ScreenUsable(const char* Display, int Screen, int Screens);
 
 // Text from outside (a name, a server's words) fit to stand inside a line on a terminal:
-// every control character, C0 or C1, becomes a '?'; bytes that are no UTF-8 become U+FFFD.
-std::string OneLine(std::string_view text);
+// every control or format character (C0, C1, a byte-order or direction mark) and line or
+// paragraph separator becomes a '?'; bytes that are no UTF-8 become U+FFFD.
+std::string OneLine(std::string_view Text);
 
 }  // namespace forms
