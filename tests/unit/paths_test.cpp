@@ -36,8 +36,9 @@ class SearchPath : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/krovatel-path-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/krovatel-path-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
         mkdir((m_dir + "/a").c_str(), 0755);
         mkdir((m_dir + "/b").c_str(), 0755);

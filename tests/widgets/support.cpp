@@ -60,6 +60,14 @@ extern "C" int pidfd_open(pid_t pid, unsigned int flags) noexcept
     return real(pid, flags);
 }
 
+// The pattern for mkdtemp of a private folder named Name-XXXXXX in the temporary folder
+// that the tests are given, or /tmp.
+static std::string TemporaryPattern(const char* Name)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/" + Name + "-XXXXXX";
+}
+
 namespace support {
 
 void LoadCountdownState()
@@ -274,8 +282,8 @@ std::string StdoutCapture::Take()
 
 FakeProgram::FakeProgram(const std::string& name, const std::string& Then)
 {
-    char pattern[] = "/tmp/krovatel-fake-XXXXXX";
-    if (!mkdtemp(pattern))
+    std::string pattern = TemporaryPattern("krovatel-fake");
+    if (!mkdtemp(pattern.data()))
         throw std::runtime_error("no temporary folder");
     m_dir = pattern;
     const std::string script = m_dir + "/" + name;
@@ -398,12 +406,12 @@ int main(int argc, char** argv)
     const bool deathTestChild = std::any_of(argv, argv + argc, [](const char* arg) {
         return std::strncmp(arg, DeathTestFlag, sizeof DeathTestFlag - 1) == 0;
     });
-    char runtime[] = "/tmp/krovatel-runtime-XXXXXX";  // mkdtemp makes it private (0700)
-    if (!deathTestChild && mkdtemp(runtime)) {
-        setenv("XDG_RUNTIME_DIR", runtime, 1);
+    std::string runtime = TemporaryPattern("krovatel-runtime");  // mkdtemp makes it private (0700)
+    if (!deathTestChild && mkdtemp(runtime.data())) {
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         // The offscreen platform, with one screen and windows without frames, so that a
         // window's position is the one the program gave it.
-        const std::string config = std::string(runtime) + "/offscreen.json";
+        const std::string config = runtime + "/offscreen.json";
         std::ofstream(config) << R"({"windowFrameMargins": false, "screens": [{"name": "screen", "x": 0, "y": 0,
         "width": 1280, "height": 800, "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})";
         qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str());
@@ -415,6 +423,6 @@ int main(int argc, char** argv)
     listeners.Append(new support::ReportPastCapture(listeners.Release(listeners.default_result_printer())));
     const int result = RUN_ALL_TESTS();
     if (!deathTestChild)
-        (void)!std::system((std::string("rm -rf '") + runtime + "'").c_str());
+        (void)!std::system(("rm -rf '" + runtime + "'").c_str());
     return result;
 }
