@@ -243,7 +243,9 @@ bool ScreenUsable(const char* Display, int Screen, int Screens)
         if (number > INT_MAX)
             return false;
     }
-    return number == Screen;  // not so when a minus sign made it negative, but for -0
+    // libxcb's screen must be the number written: a minus sign (but on 0), or a reading of
+    // the name other than this one, would make them differ.
+    return number == Screen;
 }
 
 std::string OneLine(std::string_view Text)
