@@ -88,6 +88,7 @@ class Program:
             self.proc = subprocess.Popen([*wrapper, exe, *argv], stdout=out, stderr=err, stdin=subprocess.DEVNULL,
                                          env=env, cwd=args.tmp)
         self.pid = self.proc.pid
+        self.sped_up = bool(speed)
         self.window = None
 
     def alive(self):
@@ -192,6 +193,14 @@ class Program:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
                 self.proc.wait()
+        # libfaketime names its semaphore and shared memory after the first process that
+        # loads it, this one, and removes them only when that process ends by itself.
+        if self.sped_up:
+            for name in ("faketime_shm_%d", "sem.faketime_sem_%d"):
+                try:
+                    os.remove("/dev/shm/" + name % self.pid)
+                except FileNotFoundError:
+                    pass
         # The next run must not find this one's window.
         end = time.monotonic() + 5
         while self.own_windows() and time.monotonic() < end:
