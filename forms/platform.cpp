@@ -10,6 +10,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <csignal>
@@ -232,17 +233,14 @@ bool ScreenUsable(const char* Display, int Screen, int Screens)
         ++digit;
     if (*digit == '-' || *digit == '+')
         ++digit;
-    const char* end = digit;
-    while (std::isdigit(static_cast<unsigned char>(*end)))
-        ++end;
-    if (end == digit || *end != '\0')
+    if (!std::isdigit(static_cast<unsigned char>(*digit)))
         return true;
+    // Held just past an int, which no screen equals, however long the number.
     long long number = 0;
-    for (; digit != end; ++digit) {
-        number = number * 10 + (*digit - '0');
-        if (number > INT_MAX)
-            return false;
-    }
+    for (; std::isdigit(static_cast<unsigned char>(*digit)); ++digit)
+        number = std::min<long long>(number * 10 + (*digit - '0'), INT_MAX + 1LL);
+    if (*digit != '\0')
+        return true;
     // libxcb's screen must be the number written: a minus sign (but on 0), or a reading of
     // the name other than this one, would make them differ.
     return number == Screen;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "forms/paths.h"
+#include "temporary.h"
 
 using namespace forms;
 
@@ -36,8 +37,7 @@ class SearchPath : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const char* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/krovatel-path-XXXXXX";
+        std::string pattern = TemporaryPattern("krovatel-path");
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
         mkdir((m_dir + "/a").c_str(), 0755);

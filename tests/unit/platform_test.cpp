@@ -8,6 +8,7 @@
 #include <string>
 
 #include "forms/platform.h"
+#include "temporary.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ TEST(Platform, WhatTheProgramStartsSeesTheUsersEnvironment)
     static char name[] = "Krovatel";
     static char* argv[] = {name, nullptr};
     static const char variable[] = "QT_XCB_NO_MITSHM";
-    const char* tmp = getenv("TMPDIR");
-    std::string runtime = std::string(tmp && *tmp ? tmp : "/tmp") + "/krovatel-runtime-XXXXXX";
+    std::string runtime = TemporaryPattern("krovatel-runtime");
     ASSERT_NE(mkdtemp(runtime.data()), nullptr);  // private (0700), for the toolkit
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     for (const char* users : {static_cast<const char*>(nullptr), "", "0", "1"}) {

@@ -30,6 +30,7 @@ extern "C" {
 #include "Krovatel.h"
 #include "forms/dispatch.h"
 #include "forms/forms.h"
+#include "temporary.h"
 #include "unit1.h"
 
 namespace support {
@@ -58,14 +59,6 @@ extern "C" int pidfd_open(pid_t pid, unsigned int flags) noexcept
     }
     static auto real = reinterpret_cast<decltype(&pidfd_open)>(dlsym(RTLD_NEXT, "pidfd_open"));
     return real(pid, flags);
-}
-
-// The pattern for mkdtemp of a private folder named Name-XXXXXX in the temporary folder
-// that the tests are given, or /tmp.
-static std::string TemporaryPattern(const char* Name)
-{
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/" + Name + "-XXXXXX";
 }
 
 namespace support {
